@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/fluidsynth/soundfont.h"
+#include "platform/fluidsynth/synth_settings.h"
 
 namespace vesko {
 
@@ -98,23 +99,8 @@ bool SynthDevice::ensureEngine() {
   engine->levels = levels_;
   engine->settings = new_fluid_settings();
   if (!engine->settings) return false;
-  fluid_settings_t* s = engine->settings;
-  fluid_settings_setnum(s, "synth.sample-rate", options_.sampleRate);
-  // Samples are read when a preset is first chosen rather than all at start:
-  // the GM SoundFont loads several times faster and takes a quarter of the memory.
-  fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
-  // FluidSynth's default gain of 0.2 leaves a single piano note near -23 dBFS;
-  // the keyboard mostly plays one note at a time, so it can be louder.
-  fluid_settings_setnum(s, "synth.gain", 0.5);
-  fluid_settings_setint(s, "synth.reverb.active", options_.effects ? 1 : 0);
-  fluid_settings_setint(s, "synth.chorus.active", 0);
-  // A touch of room rather than FluidSynth's default hall: a keyboard played
-  // note by note sounds dry and thin without it, and muddy with more.
-  fluid_settings_setnum(s, "synth.reverb.room-size", 0.4);
-  fluid_settings_setnum(s, "synth.reverb.level", 0.5);
-  fluid_settings_setnum(s, "synth.reverb.width", 0.8);
-  fluid_settings_setnum(s, "synth.reverb.damp", 0.3);
-  engine->synth = new_fluid_synth(s);
+  applySynthSettings(engine->settings, options_.sampleRate, options_.effects);
+  engine->synth = new_fluid_synth(engine->settings);
   if (!engine->synth) return false;
   if (fluid_synth_sfload(engine->synth, options_.soundFont.c_str(), 1) == FLUID_FAILED) return false;
   engine_ = std::move(engine);
