@@ -35,7 +35,6 @@ struct PianoState {
   std::vector<int> keyCodes;
   std::vector<int> keyNotes;
   std::vector<int> keyDown;
-  int keyRepeat = 0;
   Ctl litKey = kNoControl;
   int litKeyIsBlack = 0;
   int closedByPress = 0;

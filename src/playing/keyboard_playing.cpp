@@ -5,35 +5,41 @@
 
 namespace vesko {
 
+namespace {
+
+bool isHeld(const PianoState& st, int c) {
+  for (std::size_t i = 0; i < st.keyCodes.size(); ++i)
+    if (st.keyCodes[i] == c && st.keyDown[i] == 1) return true;
+  return false;
+}
+
+}  // namespace
+
 void keyDownHandler(App& app, const Event& e) {
   PianoState& st = app.st;
   const int c = e.key;
-  // 1.
+  // A press of a key already held is its auto-repeat. It changes nothing:
+  // silencing here would cut every long note at the first repeat, and
+  // muting the other keys would make legato impossible while one repeats.
+  if (isHeld(st, c)) return;
   st.mappedKeyDown = 0;
-  // 2. The held scan. A key already held is an auto-repeat: its note was
-  // silenced just above, and nothing sounds again until a new press.
+  // The held scan: every entry of the key goes down (Backspace has two).
   for (std::size_t i = 0; i < st.keyCodes.size(); ++i) {
     if (st.keyCodes[i] != c) continue;
     st.mappedKeyDown = 1;
     silenceLastNote(app);
-    if (st.keyDown[i] == 1) {
-      st.keyRepeat = 1;
-      break;
-    }
     st.keyDown[i] = 1;
   }
-  // 3.
-  if (st.keyRepeat == 0 && st.mappedKeyDown == 1) {
-    for (std::size_t j = 0; j < st.keyCodes.size(); ++j) {
-      if (st.keyCodes[j] == c) {
-        st.keyboardNote = st.keyNotes[j];
-        break;
-      }
+  if (st.mappedKeyDown == 0) return;
+  for (std::size_t j = 0; j < st.keyCodes.size(); ++j) {
+    if (st.keyCodes[j] == c) {
+      st.keyboardNote = st.keyNotes[j];
+      break;
     }
-    highlightKey(app, static_cast<std::uint8_t>(st.keyboardNote));
-    soundNote(app, static_cast<std::uint8_t>(st.keyboardNote));
-    recorderKeyPressStep(app);
   }
+  highlightKey(app, static_cast<std::uint8_t>(st.keyboardNote));
+  soundNote(app, static_cast<std::uint8_t>(st.keyboardNote));
+  recorderKeyPressStep(app);
 }
 
 void keyUpHandler(App& app, const Event& e) {
@@ -43,7 +49,6 @@ void keyUpHandler(App& app, const Event& e) {
   for (std::size_t i = 0; i < st.keyCodes.size(); ++i) {
     if (st.keyCodes[i] == c && st.keyDown[i] == 1) {
       st.keyDown[i] = 0;
-      st.keyRepeat = 0;
       st.mappedKeyDown = 1;
     }
   }

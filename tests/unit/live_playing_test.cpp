@@ -31,22 +31,20 @@ std::vector<int> litNotes(HeadlessToolkit& tk, Win main) {
 TEST_F(PlayingTest, ComputerKeyboard) {
   const KeyCase cases[] = {
       {"press and release Z", {{'+', Z}, {'-', Z}}, {"90 24 7F", "80 24 00"}, {}},
-      // Held past the auto-repeat delay: the first repeat silences the note,
-      // and nothing sounds again until a new press. The light stays until the release.
-      {"Q held", {{'+', Q}, {'+', Q}, {'+', Q}, {'+', Q}}, {"90 3C 7F", "80 3C 00", "80 3C 00", "80 3C 00"}, {60}},
-      {"Q held, then released",
-       {{'+', Q}, {'+', Q}, {'+', Q}, {'+', Q}, {'-', Q}},
-       {"90 3C 7F", "80 3C 00", "80 3C 00", "80 3C 00", "80 3C 00"},
-       {}},
-      // While Q repeats, W stays silent and unlit; releasing W ends the repeat state.
-      {"Q repeating, then W", {{'+', Q}, {'+', Q}, {'+', W}}, {"90 3C 7F", "80 3C 00", "80 3C 00"}, {60}},
-      {"Q repeating, W pressed, released and pressed again",
-       {{'+', Q}, {'+', Q}, {'+', W}, {'-', W}, {'+', W}},
-       {"90 3C 7F", "80 3C 00", "80 3C 00", "80 3C 00", "80 3C 00", "90 3E 7F"},
-       {62}},
+      // Held past the auto-repeat delay: the repeats change nothing, the
+      // note sounds and stays lit until the release.
+      {"Q held", {{'+', Q}, {'+', Q}, {'+', Q}, {'+', Q}}, {"90 3C 7F"}, {60}},
+      {"Q held, then released", {{'+', Q}, {'+', Q}, {'+', Q}, {'+', Q}, {'-', Q}}, {"90 3C 7F", "80 3C 00"}, {}},
+      // Legato: W pressed while Q repeats plays as any press does, and Q's
+      // later repeats do not bring Q back.
+      {"Q repeating, then W", {{'+', Q}, {'+', Q}, {'+', W}, {'+', Q}}, {"90 3C 7F", "80 3C 00", "90 3E 7F"}, {62}},
+      {"W pressed and released while Q is held: Q's repeat brings nothing back, a new press does",
+       {{'+', Q}, {'+', Q}, {'+', W}, {'+', W}, {'-', W}, {'+', Q}, {'-', Q}, {'+', Q}},
+       {"90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00", "80 3E 00", "80 3E 00", "90 3C 7F"},
+       {60}},
       // Backspace has two entries with note 95: both held flags go up and down together.
-      {"Backspace twice",
-       {{'+', Backspace}, {'-', Backspace}, {'+', Backspace}},
+      {"Backspace twice, repeating",
+       {{'+', Backspace}, {'+', Backspace}, {'-', Backspace}, {'+', Backspace}},
        {"90 5F 7F", "80 5F 00", "80 5F 00", "80 5F 00", "90 5F 7F"},
        {95}},
       // Delete and 8 are separate entries for 84: Delete sounds 84 again.
@@ -58,6 +56,8 @@ TEST_F(PlayingTest, ComputerKeyboard) {
       // A key outside the table silences the sounding note and its light when released.
       {"Shift pressed", {{'+', Z}, {'+', Shift}}, {"90 24 7F"}, {36}},
       {"Shift released", {{'+', Z}, {'+', Shift}, {'-', Shift}}, {"90 24 7F", "80 24 00"}, {}},
+      // Keys the platform has no code for (Super, Menu, Pause) arrive as code 0.
+      {"a key without a code released", {{'+', Z}, {'+', 0}, {'-', 0}}, {"90 24 7F", "80 24 00"}, {}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
