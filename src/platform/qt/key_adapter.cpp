@@ -35,13 +35,27 @@ int virtualKeyOfScanCode(quint32 sc) {
     case 60: return 190;  // period
     case 61: return 191;  // slash
     case 62: return 16;   // Shift_R
+    case 63: return 106;  // KP_Multiply
     case 64: return 18;   // Alt_L
     case 65: return 32;   // space
     case 66: return 20;   // Caps_Lock
     case 67: return 112; case 68: return 113; case 69: return 114; case 70: return 115; case 71: return 116;
     case 72: return 117; case 73: return 118; case 74: return 119; case 75: return 120; case 76: return 121;
+    case 77: return 144;  // Num_Lock
+    case 78: return 145;  // Scroll_Lock
+    // The keypad, with Num Lock on or off: keys of their own, not the digits
+    // or the cursor keys they print or move like.
+    case 79: return 103; case 80: return 104; case 81: return 105;
+    case 82: return 109;  // KP_Subtract
+    case 83: return 100; case 84: return 101; case 85: return 102;
+    case 86: return 107;  // KP_Add
+    case 87: return 97; case 88: return 98; case 89: return 99; case 90: return 96;
+    case 91: return 110;  // KP_Decimal
     case 95: return 122; case 96: return 123;
+    case 104: return 13;  // KP_Enter
     case 105: return 17;  // Control_R
+    case 106: return 111;  // KP_Divide
+    case 107: return 44;  // Print
     case 108: return 18;  // Alt_R
     case 110: return 36;  // Home
     case 111: return 38;  // Up
@@ -53,6 +67,25 @@ int virtualKeyOfScanCode(quint32 sc) {
     case 117: return 34;  // Page_Down
     case 118: return 45;  // Insert
     case 119: return 46;  // Delete
+    case 127: return 19;  // Pause
+    case 133: return 91;  // Super_L
+    case 134: return 92;  // Super_R
+    case 135: return 93;  // Menu
+    default: return 0;
+  }
+}
+
+int virtualKeyOfKeypadKey(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return 96 + (key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    case Qt::Key_Period: case Qt::Key_Comma: return 110;
+    case Qt::Key_Slash: return 111;
+    case Qt::Key_Enter: return 13;
+    // With Num Lock off the keypad gives Home, End, the arrows...: none of
+    // them is the key of the same name.
     default: return 0;
   }
 }
@@ -97,6 +130,13 @@ int virtualKeyOfQtKey(int key) {
     case Qt::Key_Down: return 40;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_Print: return 44;
+    case Qt::Key_Super_L: case Qt::Key_Meta: return 91;
+    case Qt::Key_Super_R: return 92;
+    case Qt::Key_Menu: return 93;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
     default: return 0;
   }
 }
@@ -110,18 +150,22 @@ KeyAdapter::KeyAdapter(Deliver deliver, int releaseDelayMs)
   connect(&releaseTimer_, &QTimer::timeout, this, [this] { flush(); });
 }
 
-int KeyAdapter::virtualKeyOf(quint32 scanCode, int qtKey) {
-  const int vk = scanCode ? virtualKeyOfScanCode(scanCode) : 0;
-  return vk ? vk : virtualKeyOfQtKey(qtKey);
+int KeyAdapter::virtualKeyOf(quint32 scanCode, int qtKey, bool keypad) {
+  // A key's place decides: a key the table does not know plays nothing,
+  // whatever character it gives.
+  if (scanCode) return virtualKeyOfScanCode(scanCode);
+  return keypad ? virtualKeyOfKeypadKey(qtKey) : virtualKeyOfQtKey(qtKey);
 }
 
-quint32 KeyAdapter::identityOf(quint32 scanCode, int qtKey) {
+quint32 KeyAdapter::identityOf(quint32 scanCode, int qtKey, bool keypad) {
   if (scanCode) return scanCode;
-  return 0x10000u + static_cast<quint32>(virtualKeyOfQtKey(qtKey));
+  const int vk = virtualKeyOf(scanCode, qtKey, keypad);
+  // Keys without a code are told apart by Qt's key.
+  return vk ? 0x10000u + static_cast<quint32>(vk) : 0x80000000u | static_cast<quint32>(qtKey);
 }
 
-void KeyAdapter::keyPress(quint32 scanCode, int qtKey, quint64 timestamp) {
-  const quint32 id = identityOf(scanCode, qtKey);
+void KeyAdapter::keyPress(quint32 scanCode, int qtKey, quint64 timestamp, bool keypad) {
+  const quint32 id = identityOf(scanCode, qtKey, keypad);
   if (pending_ && pending_->identity == id && pending_->timestamp == timestamp) {
     // The release that came with this press was an auto-repeat: the key is
     // still held, and the press goes to the handlers as a repeat.
@@ -131,15 +175,15 @@ void KeyAdapter::keyPress(quint32 scanCode, int qtKey, quint64 timestamp) {
     flush();
   }
   auto it = held_.find(id);
-  const int vk = it != held_.end() ? it->second : virtualKeyOf(scanCode, qtKey);
+  const int vk = it != held_.end() ? it->second : virtualKeyOf(scanCode, qtKey, keypad);
   held_[id] = vk;
-  if (vk) deliver_(true, vk);
+  deliver_(true, vk);
 }
 
-void KeyAdapter::keyRelease(quint32 scanCode, int qtKey, quint64 timestamp) {
+void KeyAdapter::keyRelease(quint32 scanCode, int qtKey, quint64 timestamp, bool keypad) {
   flush();
-  const quint32 id = identityOf(scanCode, qtKey);
-  if (held_.find(id) == held_.end()) held_[id] = virtualKeyOf(scanCode, qtKey);
+  const quint32 id = identityOf(scanCode, qtKey, keypad);
+  if (held_.find(id) == held_.end()) held_[id] = virtualKeyOf(scanCode, qtKey, keypad);
   pending_ = Pending{id, timestamp};
   releaseTimer_.start(releaseDelayMs_);
 }
@@ -153,15 +197,14 @@ void KeyAdapter::flush() {
   if (it == held_.end()) return;
   const int vk = it->second;
   held_.erase(it);
-  if (vk) deliver_(false, vk);
+  deliver_(false, vk);
 }
 
 void KeyAdapter::focusLost() {
   flush();
   std::map<quint32, int> held;
   held.swap(held_);
-  for (const auto& [id, vk] : held)
-    if (vk) deliver_(false, vk);
+  for (const auto& [id, vk] : held) deliver_(false, vk);
 }
 
 }  // namespace vesko

@@ -140,10 +140,10 @@ class WindowWidget : public ArtBox {
       tk_.userClosed(w_);
       return;
     }
-    tk_.userKey(w_, true, e->nativeScanCode(), e->key(), e->timestamp());
+    tk_.userKey(w_, true, e->nativeScanCode(), e->key(), e->timestamp(), e->modifiers() & Qt::KeypadModifier);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
-    tk_.userKey(w_, false, e->nativeScanCode(), e->key(), e->timestamp());
+    tk_.userKey(w_, false, e->nativeScanCode(), e->key(), e->timestamp(), e->modifiers() & Qt::KeypadModifier);
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) tk_.userFocusLost(w_);
@@ -588,13 +588,13 @@ void QtToolkit::userChoseItem(Ctl c, int index) {
   st.currentItem = (index >= 0 && index < static_cast<int>(st.items.size())) ? index : -1;
 }
 
-void QtToolkit::userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp) {
+void QtToolkit::userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp, bool keypad) {
   auto it = keyAdapters_.find(w);
   if (it == keyAdapters_.end()) return;
   if (pressed)
-    it->second->keyPress(scanCode, qtKey, timestamp);
+    it->second->keyPress(scanCode, qtKey, timestamp, keypad);
   else
-    it->second->keyRelease(scanCode, qtKey, timestamp);
+    it->second->keyRelease(scanCode, qtKey, timestamp, keypad);
 }
 
 void QtToolkit::userFocusLost(Win w) {

@@ -46,7 +46,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   void userMoved(Ctl c, int x, int y);
   void userSlider(Ctl c, int position);
   void userChoseItem(Ctl c, int index);
-  void userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp);
+  void userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp, bool keypad);
   void userFocusLost(Win w);
   void userClosed(Win w);
   bool isHeld(Ctl c) const;
