@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto copy = strippedCopy(file);
   check(copy.has_value() == (size >= 22));
+  // A file the import takes is one the stripping leaves as it is.
+  const bool writerLayout = hasWriterLayout(file);
+  check(!writerLayout || (tracks == 1 && copy && *copy == file));
   if (!copy) {
     scoreFromStrippedCopy(file);
     return 0;
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string midi = midiFileBytes(score);
   const std::size_t records = copy->size() > 24 ? (copy->size() - 24) / 6 : 0;
   check(midi.size() == 27 + 6 * records);
+  bool notesBelow128 = true;
   for (std::size_t k = 0; k < records; ++k) {
     const std::size_t in = 24 + 6 * k;
     const unsigned note = byteAt(*copy, in);
@@ -46,6 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        ticks == 48 || ticks == 64 || ticks == 72 || ticks == 96;
     check(byteAt(midi, in) == note && byteAt(midi, in + 1) == 0x40 && byteAt(midi, in + 2) == (known ? ticks : 24) &&
           byteAt(midi, in + 3) == note && byteAt(midi, in + 4) == 0 && byteAt(midi, in + 5) == 0);
+    notesBelow128 = notesBelow128 && note < 0x80;
+  }
+  // Whatever the writer makes of a score, the import takes it back, unless
+  // a note number does not fit a data byte.
+  check(hasWriterLayout(midi) == notesBelow128);
+  // A file in the layout comes back from its own score as it was, but for
+  // ticks outside the table.
+  if (writerLayout && midi != file) {
+    check(midi.size() == size);
+    for (std::size_t i = 0; i < size; ++i)
+      if (byteAt(midi, i) != byteAt(file, i)) check(i >= 24 && (i - 24) % 6 == 2 && byteAt(midi, i) == 24);
   }
   return 0;
 }

@@ -34,6 +34,27 @@ std::optional<int> trackCountOf(std::string_view file) {
   return static_cast<int>(byteAt(file, 10) << 8 | byteAt(file, 11));
 }
 
+bool hasWriterLayout(std::string_view file) {
+  static constexpr std::string_view kStart("MThd\0\0\0\6\0\1\0\1\0\x30MTrk", 18);
+  static constexpr std::string_view kEnd("\xFF\x2F\x00", 3);
+  constexpr std::size_t kShortest = 27;  // a file without notes
+  if (file.size() < kShortest || file.substr(0, 18) != kStart) return false;
+  const std::uint64_t length = (std::uint64_t{byteAt(file, 18)} << 24) | (byteAt(file, 19) << 16) |
+                               (byteAt(file, 20) << 8) | byteAt(file, 21);
+  if (22 + length != file.size() || (length - 5) % 6 != 0) return false;
+  if (byteAt(file, 22) != 0x00 || byteAt(file, 23) != 0x90) return false;
+  const std::size_t end = file.size() - 3;
+  if (file.substr(end) != kEnd) return false;
+  for (std::size_t i = 24; i < end; i += 6) {
+    const unsigned note = byteAt(file, i);
+    // Bytes of 0x80 and above would be status bytes or long delta times.
+    if (note >= 0x80 || byteAt(file, i + 1) != 0x40 || byteAt(file, i + 2) >= 0x80 || byteAt(file, i + 3) != note ||
+        byteAt(file, i + 4) != 0x00 || byteAt(file, i + 5) != 0x00)
+      return false;
+  }
+  return true;
+}
+
 std::optional<std::string> strippedCopy(std::string_view file) {
   if (file.size() < 22) return std::nullopt;
   std::string copy;

@@ -7,10 +7,17 @@ namespace vesko {
 
 // The import reads back the layout that midiFileBytes writes: a 24-byte
 // start, then six bytes per note (note number first, ticks third). Other
-// one-track files go through the same steps without error.
+// one-track files go through the same steps without error, but give notes
+// that are not their music: hasWriterLayout tells the two apart first.
 
 // The header's track count (16 bits at offset 10); nullopt for fewer than 12 bytes.
 std::optional<int> trackCountOf(std::string_view file);
+
+// True for a file exactly in the writer's layout: "MThd", header length 6,
+// format 1, one track, division 48, "MTrk" with a track length that ends at
+// the end of the file, 00 90, whole records `note 40 ticks note 00 00` with
+// note and ticks below 128, and FF 2F 00 last.
+bool hasWriterLayout(std::string_view file);
 
 // The working copy: the file with every byte 0x81, 0x82 or 0x83 after
 // offset 23 dropped and the track length lowered by their number. nullopt

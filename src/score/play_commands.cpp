@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "playing/notes.h"
 #include "score/playback.h"
+#include "score/recorder.h"
 
 namespace vesko {
 
@@ -27,6 +28,27 @@ void refusePlay(App& app, const char* text, int flags) {
   app.tk.setChecked(app.ctl("播放"), false);
 }
 
+constexpr const char* kUnreadableMidi = "无法读取MIDI文件！";
+
+// The keyboard's own output as the settings show it: the device of the
+// list and the instrument of the list.
+void reopenKeyboardOutput(App& app) {
+  reopenMidiDevice(app);
+  app.midi.setInstrument(app.tk.currentItem(app.ctl("乐器名组合框")) + 1);
+}
+
+// True when the player took the file and plays it. A file it cannot open
+// or start is not shown as playing: no blinking, 播放 up again, and the
+// keyboard's output back so that the keys sound.
+bool playInMediaPlayer(App& app, const std::string& name) {
+  app.midi.closeDevice();
+  if (app.media.open(name) && app.media.play(-1)) return true;
+  app.media.close();
+  reopenKeyboardOutput(app);
+  refusePlay(app, kUnreadableMidi, kMbError);
+  return false;
+}
+
 // True when the play command ends here, leaving 音波 as it is.
 bool playMidiFile(App& app) {
   const std::string name = currentFile(app);
@@ -34,10 +56,14 @@ bool playMidiFile(App& app) {
   // is neither imported nor handed to the media player.
   const auto bytes = readWholeFile(name);
   if (!bytes || bytes->size() < kShortestMidiFile) {
-    refusePlay(app, "无法读取MIDI文件！", kMbError);
+    refusePlay(app, kUnreadableMidi, kMbError);
     return true;
   }
-  if (trackCountOf(*bytes).value_or(-1) == 1) {
+  // Only the layout this program writes can be read back into a score;
+  // any other file (format 0 with running status, tempo events, long
+  // delta times) would turn into wrong notes, so it goes the way of a file
+  // with several tracks.
+  if (trackCountOf(*bytes).value_or(-1) == 1 && hasWriterLayout(*bytes)) {
     openMidiIfClosed(app);
     if (stripMidiFile(name)) {
       // A working copy gone before it could be read plays as an empty score.
@@ -48,9 +74,7 @@ bool playMidiFile(App& app) {
     return false;
   }
   if (app.tk.messageBox("本MIDI音乐暂不支持模拟按键效果，您确定继续播放吗？", kMbOkCancel) == kMbOk) {
-    app.midi.closeDevice();
-    app.media.open(name);
-    app.media.play(-1);
+    if (!playInMediaPlayer(app, name)) return true;
     app.st.mediaPlaying = 1;
     app.tk.setPeriod(app.ctl("时钟1"), kBlinkMs);
     app.tk.setPeriod(app.ctl("时钟5"), kMediaPollMs);
@@ -154,6 +178,10 @@ void stopClicked(App& app, const Event&) {
   // Closing ends every note still sounding.
   app.midi.closeDevice();
   tk.setChecked(app.ctl("播放"), false);
+  // A recording ends here as if 录音 had been unchecked: otherwise keys
+  // would go on being recorded under an unchecked button, 播放 would stay
+  // disabled, and the next click on 录音 would throw the take away.
+  if (st.recordingOn == 1) stopRecording(app);
   tk.setChecked(record, false);
   tk.setVisible(app.ctl("音波画板"), false);
   stopPlaybackTimers(app);
@@ -165,8 +193,7 @@ void stopClicked(App& app, const Event&) {
   }
   // Back on the device the settings show, not always device 0, so that a
   // stop never moves the sound away from the chosen output.
-  reopenMidiDevice(app);
-  app.midi.setInstrument(tk.currentItem(app.ctl("乐器名组合框")) + 1);
+  reopenKeyboardOutput(app);
   st.playPos = 0;
   tk.focusWindow(app.main);
 }

@@ -96,6 +96,52 @@ TEST(MidiImport, TrackCount) {
   EXPECT_EQ(trackCountOf(many), 256);
 }
 
+// Only the writer's own layout is imported; a file that differs anywhere
+// goes to the media player instead.
+TEST(MidiImport, WriterLayout) {
+  const auto with = [](std::size_t at, std::initializer_list<int> values) {
+    std::string f = kExample;
+    for (int v : values) f[at++] = static_cast<char>(v);
+    return f;
+  };
+  const std::pair<const char*, std::string> taken[] = {
+      {"the example", kExample},
+      {"no notes", fileWithRecords("")},
+      {"every symbol, notes 0 and 127", midiFileBytes("0@32 127@16 36@8 96@8. 60@4 60@4. 60@2 60@2. 60@1 60@1. ")},
+      {"ticks 0 and 127", fileWithRecords(bytes({60, 0x40, 0, 60, 0, 0, 61, 0x40, 127, 61, 0, 0}))},
+  };
+  for (const auto& [what, file] : taken) EXPECT_TRUE(hasWriterLayout(file)) << what;
+
+  std::string trailing = kExample + bytes({0});
+  std::string longer = kExample;
+  longer[21] = 0x12;
+  const std::pair<const char*, std::string> refused[] = {
+      {"format 0", with(9, {0})},
+      {"two tracks", with(11, {2})},
+      {"division 96", with(13, {0x60})},
+      {"header length 7", with(7, {7})},
+      {"not MThd", with(0, {'R', 'I', 'F', 'F'})},
+      {"not MTrk", with(14, {'X'})},
+      {"a byte after the track", trailing},
+      {"a track length past the end", longer},
+      {"another channel", with(23, {0x91})},
+      {"a delta time before the first note", with(22, {0x01})},
+      {"velocity 100", with(25, {100})},
+      {"a note-off at another note", with(27, {0x3D})},
+      {"a note-off with velocity", with(28, {1})},
+      {"a delta time after the note-off", with(29, {1})},
+      {"a status byte for a note", with(24, {0x90})},
+      {"a two-byte delta time", with(26, {0x81})},
+      {"no end of track", with(36, {0x3C, 0x40, 0x18})},
+      {"a tempo event in place of a record",
+       fileWithRecords(bytes({0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}))},
+      {"half a record", fileWithRecords(bytes({60, 0x40, 24}))},
+      {"too short", kExample.substr(0, 26)},
+      {"empty", ""},
+  };
+  for (const auto& [what, file] : refused) EXPECT_FALSE(hasWriterLayout(file)) << what;
+}
+
 TEST(MidiImport, StrippingDropsRunningBytesAfterTheStart) {
   EXPECT_EQ(strippedCopy(kExample), kExample);
 

@@ -134,5 +134,67 @@ TEST_F(PlayCommandFileTest, OtherMidiFilesGoToTheMediaPlayerWhenTheUserAgrees) {
   EXPECT_EQ(tk.period(ctl("时钟2")), 0);
 }
 
+// One track, but not the layout this program writes: a format-0 file with a
+// tempo event and running status, as most MIDI files from elsewhere are.
+// Imported, it would play wrong notes; it goes the way of other track counts.
+TEST_F(PlayCommandFileTest, OneTrackFilesFromElsewhereGoToTheMediaPlayer) {
+  start();
+  const std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) +  // tempo
+                            std::string("\x00\x90\x3C\x40\x30\x3C\x00\x00\x40\x40\x30\x40\x00", 13) +
+                            std::string("\x00\xFF\x2F\x00", 4);
+  const std::string bytes = std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0", 21) +
+                            static_cast<char>(track.size()) + track;
+  const std::string path = write("elsewhere.mid", bytes);
+  tk.answerMessageBox(kMbOk);
+  playFile(1, path);
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);
+  EXPECT_EQ(tk.messageBoxes()[0].flags, 65);
+  EXPECT_EQ(media.calls, (std::vector<std::string>{"open " + path, "play -1"}));
+  EXPECT_EQ(st().mediaPlaying, 1);
+  EXPECT_TRUE(st().importedScore.empty());
+  EXPECT_FALSE(fs::exists(path + ".txt"));  // nothing written beside the user's file
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  tk.advance(1000);
+  EXPECT_TRUE(sent().empty());
+}
+
+// A file the media player cannot open or start is not shown as playing.
+TEST_F(PlayCommandFileTest, AFileTheMediaPlayerCannotPlayIsReportedAndTheKeysStillSound) {
+  struct Case { bool opens; bool plays; };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.opens ? "cannot start" : "cannot open");
+    start();
+    tk.setCurrentItem(ctl("乐器名组合框"), 16);
+    // Two tracks by its header, text after it.
+    static const char kJunk[] = "MThd\0\0\0\6\0\1\0\2 this is text, not MIDI";
+    const std::string path = write("junk.mid", std::string(kJunk, sizeof kJunk - 1));
+    media.calls.clear();
+    media.opens = c.opens;
+    media.plays = c.plays;
+    const std::size_t shown = tk.messageBoxes().size();
+    tk.answerMessageBox(kMbOk);
+    playFile(1, path);
+    ASSERT_EQ(tk.messageBoxes().size(), shown + 2);
+    EXPECT_EQ(tk.messageBoxes()[shown].flags, 65);
+    EXPECT_EQ(tk.messageBoxes()[shown + 1].text, "无法读取MIDI文件！");
+    EXPECT_EQ(tk.messageBoxes()[shown + 1].flags, 16);
+    EXPECT_FALSE(tk.checked(ctl("播放")));
+    EXPECT_EQ(st().mediaPlaying, 0);
+    EXPECT_EQ(tk.period(ctl("时钟1")), 0);
+    EXPECT_EQ(tk.period(ctl("时钟5")), 0);
+    EXPECT_EQ(media.calls.back(), "close");
+    tk.advance(2000);
+    EXPECT_TRUE(tk.visible(ctl("图形按钮1")));
+    // The keyboard plays at once, with the instrument the list shows.
+    EXPECT_TRUE(midi->isDeviceOpen());
+    EXPECT_EQ(midi->getInstrument(), 17);
+    log->clear();
+    tk.keyPress(app->main, 81);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F"}));
+    tk.keyRelease(app->main, 81);
+    tk.destroyWindow(app->main);
+  }
+}
+
 }  // namespace
 }  // namespace vesko::testing

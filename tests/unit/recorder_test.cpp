@@ -116,18 +116,33 @@ TEST_F(RecorderTest, TranspositionIsNotRecorded) {
   EXPECT_EQ(st().scoreText, "60@4 62@8 ");
 }
 
-TEST_F(RecorderTest, StopButtonLeavesARecordingRunning) {
+// The stop button ends a recording as unchecking 录音 does, so the take
+// can be played and saved.
+TEST_F(RecorderTest, StopButtonEndsARecordingAsUncheckingRecordDoes) {
   record();
   press(Q);
   ticks(2);
   tk.click(ctl("停止播放"));
   EXPECT_FALSE(tk.checked(ctl("录音")));
-  EXPECT_EQ(st().recordingOn, 1);
-  EXPECT_EQ(tk.period(ctl("时钟3")), 100);
-  EXPECT_FALSE(tk.disabled(ctl("录音")));
-  // The next click finds 录音 unchecked, checks it and starts afresh.
-  record();
-  EXPECT_TRUE(st().scoreText.empty());
+  EXPECT_EQ(st().recordingOn, 0);
+  EXPECT_EQ(tk.period(ctl("时钟3")), 0);
+  EXPECT_FALSE(tk.disabled(ctl("播放")));
+  EXPECT_EQ(st().scoreText, "60@8 ");
+  release(Q);
+  press(W);  // no longer recorded
+  release(W);
+  EXPECT_EQ(st().scoreText, "60@8 ");
+
+  log->clear();
+  ASSERT_TRUE(tk.click(ctl("播放")));
+  tk.advance(50);
+  EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F"}));
+}
+
+TEST_F(RecorderTest, StopButtonWithoutARecordingLeavesPlayAsItIs) {
+  tk.click(ctl("停止播放"));
+  EXPECT_FALSE(tk.disabled(ctl("播放")));
+  EXPECT_EQ(st().recordingOn, 0);
 }
 
 }  // namespace

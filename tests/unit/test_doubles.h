@@ -62,8 +62,10 @@ class TestMedia : public MediaPlayerService {
   std::vector<std::string> calls;
   int positionMs = -1;
   int lengthMs = 0;
-  bool open(const std::string& f) override { calls.push_back("open " + f); return true; }
-  bool play(int start) override { calls.push_back("play " + std::to_string(start)); return true; }
+  bool opens = true;  // false: a file the player cannot read
+  bool plays = true;
+  bool open(const std::string& f) override { calls.push_back("open " + f); return opens; }
+  bool play(int start) override { calls.push_back("play " + std::to_string(start)); return plays; }
   bool pauseOrResume() override { calls.push_back("pause"); return true; }
   bool stop() override { calls.push_back("stop"); return true; }
   bool close() override { calls.push_back("close"); return true; }
