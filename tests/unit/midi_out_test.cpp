@@ -4,6 +4,7 @@
 
 #include "platform/headless/recording_midi_device.h"
 #include "platform/midi_out_service.h"
+#include "test_names.h"
 
 namespace vesko {
 namespace {
@@ -85,7 +86,9 @@ const Case kCases[] = {
      "open A | close A"},
 };
 
-class MidiOutCases : public testing::TestWithParam<Case> {};
+void PrintTo(const Case& c, std::ostream* os) { testing::printAsName(c.what, os); }
+
+class MidiOutCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MidiOutCases, ResultsAndMessages) {
   const Case& c = GetParam();
@@ -95,7 +98,7 @@ TEST_P(MidiOutCases, ResultsAndMessages) {
   EXPECT_EQ(joined(log->events), c.events) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(MidiOut, MidiOutCases, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(MidiOut, MidiOutCases, ::testing::ValuesIn(kCases));
 
 TEST(MidiOut, InstrumentsStartAtOneOnEveryChannel) {
   auto log = std::make_shared<MidiLog>();

@@ -5,6 +5,7 @@
 #include "files/score_file.h"
 #include "platform/file_io.h"
 #include "playback_fixture.h"
+#include "test_names.h"
 
 namespace vesko::testing {
 namespace {
@@ -57,6 +58,7 @@ TEST_F(PlayCommandFileTest, ScoreTextFileCutShortPlaysWhatItHas) {
 }
 
 struct RefusedCase {
+  const char* name;
   int mode;
   const char* file;   // "" for no file chosen; written when bytes is set
   const char* bytes;  // nullptr: no such file
@@ -64,6 +66,8 @@ struct RefusedCase {
   const char* message;
   int flags;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { printAsName(c.name, os); }
 
 class PlayCommandRefusedTest : public PlayCommandFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -85,14 +89,15 @@ TEST_P(PlayCommandRefusedTest, ShowsWhyAndUnchecksPlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlayCommandFiles, PlayCommandRefusedTest,
-    ::testing::Values(RefusedCase{2, "", nullptr, 0, "没有要播放的曲目！", 48},
-                      RefusedCase{2, "wrong.txt", "VMID\r\n4\r\n60@4", 13, "不是VeskoMIDI音乐文本文件！", 16},
-                      RefusedCase{2, "gone.txt", nullptr, 0, "不是VeskoMIDI音乐文本文件！", 16},
-                      RefusedCase{1, "gone.mid", nullptr, 0, "无法读取MIDI文件！", 16},
-                      RefusedCase{1, "", nullptr, 0, "无法读取MIDI文件！", 16},
+    ::testing::Values(RefusedCase{"no score file chosen", 2, "", nullptr, 0, "没有要播放的曲目！", 48},
+                      RefusedCase{"not a score text file", 2, "wrong.txt", "VMID\r\n4\r\n60@4", 13,
+                                  "不是VeskoMIDI音乐文本文件！", 16},
+                      RefusedCase{"missing score text file", 2, "gone.txt", nullptr, 0, "不是VeskoMIDI音乐文本文件！", 16},
+                      RefusedCase{"missing MIDI file", 1, "gone.mid", nullptr, 0, "无法读取MIDI文件！", 16},
+                      RefusedCase{"no MIDI file chosen", 1, "", nullptr, 0, "无法读取MIDI文件！", 16},
                       // A track count but no complete track length.
-                      RefusedCase{1, "short.mid", "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！",
-                                  16}));
+                      RefusedCase{"MIDI file without a track length", 1, "short.mid",
+                                  "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16}));
 
 TEST_F(PlayCommandFileTest, OneTrackMidiFileIsImportedAndPlayedWithTheKeys) {
   start();

@@ -139,7 +139,6 @@ TEST_F(StartupTest, UnavailableLinesWarnAndLeaveTheKnobs) {
   ASSERT_EQ(tk.messageBoxes().size(), 2u);
   EXPECT_EQ(tk.messageBoxes()[0].text, kMasterFailText);
   EXPECT_EQ(tk.messageBoxes()[0].flags, kMbWarning);
-  EXPECT_EQ(tk.messageBoxes()[0].caption, "信息：");
   EXPECT_EQ(tk.messageBoxes()[1].text, kSynthFailText);
   EXPECT_EQ(tk.top(ctl("主音量钮")), 96);
   EXPECT_EQ(tk.top(ctl("软件合成器钮")), 96);
@@ -151,11 +150,21 @@ TEST_F(StartupTest, SplashShowsForOneSecond) {
   start();
   ASSERT_TRUE(tk.isWindowCreated(app->splash));
   const Win splash = app->splash;
+  const Ctl timer = tk.control(splash, "时钟1");
+  ASSERT_EQ(tk.period(timer), 1000);
   tk.advance(999);
   EXPECT_TRUE(tk.isWindowCreated(splash));
   tk.advance(1);
   EXPECT_FALSE(tk.isWindowCreated(splash));
-  tk.advance(5000);  // and its timer is gone with it
+  EXPECT_EQ(app->splash, kNoWindow);
+  // Its timer is gone with it: nothing ticks any more.
+  EXPECT_FALSE(tk.isCreated(timer));
+  std::vector<std::string> ticks;
+  tk.setEventHandler([&](const Event& e) {
+    if (e.kind == EventKind::TimerTick) ticks.push_back(tk.nameOf(e.control));
+  });
+  tk.advance(5000);
+  EXPECT_TRUE(ticks.empty());
 }
 
 TEST_F(StartupTest, MinimiseKeepsTimersRunningAndExitEndsTheLoop) {

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "../unit/app_fixture.h"
 #include "app/keyboard.h"
@@ -33,23 +36,36 @@ class QtProgram : public ::testing::Test {
   Ctl ctl(const char* name) const { return tk.control(app->main, name); }
 };
 
-TEST_F(QtProgram, WindowHasEveryControlWhereTheDefinitionPutsIt) {
+// The numbers of the main window as the program is meant to have them,
+// written out here rather than read from the definition the window was
+// built from, so that a wrong definition fails too.
+TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   QWidget* window = tk.windowWidget(app->main);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), QSize(786, 325));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Vesko电子琴1.0"));
-  for (const ControlDef& d : mainWindowDef().controls) {
-    QWidget* w = tk.widgetOf(ctl(d.name.c_str()));
-    if (d.kind == Kind::Timer || d.kind == Kind::CommonDlg || d.kind == Kind::MIDIPlay ||
-        d.kind == Kind::SysVolume || d.kind == Kind::MediaPlay) {
-      EXPECT_EQ(w, nullptr) << d.name;
-      continue;
-    }
-    ASSERT_NE(w, nullptr) << d.name;
-    EXPECT_EQ(w->geometry().topLeft(), QPoint(d.left, tk.top(ctl(d.name.c_str())))) << d.name;
-    EXPECT_EQ(w->size(), QSize(d.width, d.height)) << d.name;
-    EXPECT_EQ(!w->isHidden(), d.visible) << d.name;
+  // Knobs: their tops come from the test mixer's full lines (72 for both).
+  struct Case { const char* name; QRect place; bool visible; };
+  const Case cases[] = {
+      {"外形框1", {64, 195, 648, 111}, true},   {"录音", {304, 157, 32, 21}, true},
+      {"停止播放", {356, 157, 33, 21}, true},   {"播放", {406, 157, 33, 21}, true},
+      {"打开", {610, 160, 48, 19}, true},       {"关于", {710, 160, 48, 19}, true},
+      {"图形按钮4", {191, 158, 46, 22}, true},  {"效果1", {485, 73, 33, 17}, true},
+      {"效果8", {523, 109, 33, 17}, true},      {"效果12", {561, 128, 33, 17}, true},
+      {"主音量钮", {185, 72, 17, 26}, true},    {"软件合成器钮", {228, 72, 17, 26}, true},
+      {"图形按钮1", {40, 59, 76, 75}, true},
+      {"图形按钮2", {663, 60, 76, 75}, true},   {"音波", {363, 122, 23, 23}, true},
+      {"音值画板", {294, 72, 160, 44}, false},  {"音波画板", {293, 72, 161, 44}, false},
+      {"退出", {711, 4, 35, 23}, true},         {"设备名组合框", {144, 8, 24, 20}, false},
+  };
+  for (const Case& c : cases) {
+    QWidget* w = tk.widgetOf(ctl(c.name));
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->geometry(), c.place) << c.name;
+    EXPECT_EQ(!w->isHidden(), c.visible) << c.name;
   }
+  for (const char* component : {"时钟1", "时钟5", "MIDI1", "媒体播放1", "通用对话框1"})
+    EXPECT_EQ(tk.widgetOf(ctl(component)), nullptr) << component;
   // The 61 keys, with the black ones stacked above their white neighbours.
   QWidget* key60 = tk.widgetOf(tk.findByTag(app->main, 60));
   QWidget* key61 = tk.widgetOf(tk.findByTag(app->main, 61));
@@ -73,6 +89,41 @@ TEST_F(QtProgram, ScreenshotShowsTheArtwork) {
     for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 20) << "the window looks empty";
   if (const char* out = std::getenv("VESKO_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
+}
+
+// What the user sees of a message box: the caption "信息：", the icon its
+// flags ask for, and OK (with Cancel for 65).
+TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
+  QtToolkit tk{*qApp};
+  struct Case { int flags; QMessageBox::Icon icon; QMessageBox::StandardButtons buttons; };
+  const Case cases[] = {
+      {kMbError, QMessageBox::Critical, QMessageBox::Ok},
+      {kMbWarning, QMessageBox::Warning, QMessageBox::Ok},
+      {kMbInformation, QMessageBox::Information, QMessageBox::Ok},
+      {kMbOkCancel, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+  };
+  for (const Case& c : cases) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
+    EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
+    EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;
+    EXPECT_EQ(icon, c.icon) << c.flags;
+    EXPECT_EQ(buttons, c.buttons) << c.flags;
+  }
 }
 
 }  // namespace

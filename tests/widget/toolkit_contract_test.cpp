@@ -73,12 +73,17 @@ class QtHarness : public Harness {
   QtToolkit tk_;
 };
 
-using MakeHarness = std::function<std::unique_ptr<Harness>()>;
+// Which toolkit a case runs on; the name is what test lists show.
+struct ToolkitUnderTest {
+  const char* name;
+  std::function<std::unique_ptr<Harness>()> make;
+};
+void PrintTo(const ToolkitUnderTest& t, std::ostream* os) { *os << t.name; }
 
-class ToolkitContract : public ::testing::TestWithParam<MakeHarness> {
+class ToolkitContract : public ::testing::TestWithParam<ToolkitUnderTest> {
  protected:
   void SetUp() override {
-    h = GetParam()();
+    h = GetParam().make();
     tk().setEventHandler([this](const Event& e) {
       seen.push_back(e);
       if (onEvent) onEvent(e);
@@ -266,10 +271,10 @@ TEST_P(ToolkitContract, DestroyedWindowStopsItsTimersAndControls) {
   EXPECT_FALSE(tk().isWindowCreated(w));
 }
 
+// ctest names the cases by the printed parameter: .../Headless and .../Qt.
 INSTANTIATE_TEST_SUITE_P(Both, ToolkitContract,
-                         ::testing::Values(MakeHarness([] { return std::make_unique<HeadlessHarness>(); }),
-                                           MakeHarness([] { return std::make_unique<QtHarness>(); })),
-                         [](const auto& info) { return info.index == 0 ? "Headless" : "Qt"; });
+                         ::testing::Values(ToolkitUnderTest{"Headless", [] { return std::make_unique<HeadlessHarness>(); }},
+                                           ToolkitUnderTest{"Qt", [] { return std::make_unique<QtHarness>(); }}));
 
 }  // namespace
 }  // namespace vesko
