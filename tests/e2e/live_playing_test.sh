@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Live playing with real X events (xdotool) on the real Qt window, with a
 # recording device in place of the synthesizer: every mapped computer key
-# plays its note, a held key sounds once, and the mouse plays the keys.
+# plays its note, a held key sounds once until its release, the keypad plays
+# nothing, and the mouse plays the keys.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin live_playing "$1"
@@ -33,7 +34,7 @@ for i in "${!keys[@]}"; do
     fail "key ${keys[$i]} did not end note ${notes[$i]}"
 done
 
-step "a key held for 1.5 s sounds once"
+step "a key held for 1.5 s sounds once, until its release"
 before=$(wc -l <"$log")
 xdotool keydown q
 sleep 1.5
@@ -46,8 +47,34 @@ first_on=$(grep -m1 "$(note_on 60)" <<<"$held" | cut -d' ' -f1)
 first_off=$(grep -m1 "$(note_off 60)" <<<"$held" | cut -d' ' -f1)
 [ -n "$first_off" ] || fail "held Q was never silenced"
 gap=$(awk -v a="$first_on" -v b="$first_off" 'BEGIN {print int(b - a)}')
-# The first auto-repeat comes after the X server's delay (660 ms on Xvfb), not at once.
-[ "$gap" -gt 300 ] || fail "held Q was silenced after $gap ms, before its first repeat"
+# The auto-repeats (from 660 ms on Xvfb) change nothing: the note ends at the release.
+[ "$gap" -ge 1400 ] || fail "held Q was silenced after $gap ms, before its release"
+
+step "a key pressed while another is held plays"
+before=$(wc -l <"$log")
+xdotool keydown q
+sleep 1.0
+xdotool keydown w
+sleep 0.3
+xdotool keyup w keyup q
+sleep 0.1
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound while Q auto-repeated"
+
+step "keypad keys play nothing"
+before=$(wc -l <"$log")
+xdotool key --delay 30 KP_7 KP_Subtract KP_Add KP_Divide KP_Multiply KP_Decimal KP_1 KP_Home
+sleep 0.2
+tail -n +"$((before + 1))" "$log" | grep -q " 90 " && fail "a keypad key played: $(tail -n +"$((before + 1))" "$log" | tr '\n' ' ')"
+
+step "a key without a code silences the sounding note at its release"
+before=$(wc -l <"$log")
+xdotool keydown z
+sleep 0.2
+xdotool key Super_L
+sleep 0.1
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" || fail "releasing Super did not silence Z's note"
+xdotool keyup z
+sleep 0.1
 
 step "a click on an on-screen key"
 # The window is at 50,50; the key bed at 64,195 in it; the white key of note 60 at 252.
