@@ -32,6 +32,11 @@ fail() {
 
 shot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
 
+# The main window sits at 50,50: its coordinates to the screen's, and a
+# click there followed by a pause (0.3 s unless given).
+at() { echo $((50 + $1)) $((50 + $2)); }
+click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
+
 # Starts a program in the background, its output kept as an artifact.
 launch() {
   local name=$1

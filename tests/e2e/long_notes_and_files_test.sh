@@ -10,14 +10,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin long_notes_and_files "$1"
 files="$E2E_ARTIFACTS/files"
 mkdir -p "$files"
-at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
-click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
 PY=/usr/bin/python3  # Debian's, with python3-mido
 
 capture_start() {
   CAPTURE="$E2E_ARTIFACTS/$1.raw"
   parec -d testsink.monitor --raw --format=s16le --rate=16000 --channels=1 >"$CAPTURE" 2>/dev/null &
   CAPTURE_PID=$!
+  E2E_PIDS+=("$CAPTURE_PID")
   sleep 0.3
 }
 capture_stop() {
