@@ -370,7 +370,7 @@ bool QtToolkit::waitWithProgress(const std::string& message, int showAfterMs,
     }
     if (!dialog && waited.elapsed() >= showAfterMs) {
       dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000);
-      dialog->setWindowTitle(QStringLiteral("信息："));
+      dialog->setWindowTitle(QStringLiteral("保存"));
       dialog->setAutoClose(false);
       dialog->setAutoReset(false);
       dialog->setMinimumDuration(0);
