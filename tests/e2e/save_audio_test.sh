@@ -8,18 +8,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin save_audio "$1"
 files="$E2E_ARTIFACTS/files"
 mkdir -p "$files"
-at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
-click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
-
-# RMS of what the sink plays during the next $1 seconds.
-listen() {
-  local raw="$E2E_ARTIFACTS/listen.raw"
-  parec -d testsink.monitor --raw --format=s16le --rate=48000 --channels=1 >"$raw" 2>/dev/null &
-  local p=$!
-  sleep "$1"
-  kill -INT "$p" 2>/dev/null; wait "$p" 2>/dev/null
-  sox -t raw -r 48000 -e signed -b 16 -c 1 "$raw" -n stat 2>&1 | awk '/RMS     amplitude/ {print $3}'
-}
 
 # Saves the recording under the typed name; the dialog keeps its file type.
 save_as() {
