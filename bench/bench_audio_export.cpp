@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,22 +65,29 @@ int main() {
   };
   const double seconds = static_cast<double>(schedule.endMs) / 1000.0;
   for (const Format& f : formats) {
-    std::vector<double> speeds;
+    std::vector<double> speeds, cpuSpeeds;
     for (int run = 0; run < 3; ++run) {
       std::atomic<bool> cancel{false};
       std::atomic<double> progress{0};
       const auto t0 = Clock::now();
+      const std::clock_t c0 = std::clock();
       const RenderOutcome outcome =
           renderAudioFile({schedule, 1, f.format, (dir / f.file).string(), {}}, cancel, progress);
       const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
       if (outcome != RenderOutcome::Written) {
         std::fprintf(stderr, "render failed\n");
         return 1;
       }
       speeds.push_back(seconds / took);
+      cpuSpeeds.push_back(seconds / cpu);
     }
     std::sort(speeds.begin(), speeds.end());
+    std::sort(cpuSpeeds.begin(), cpuSpeeds.end());
     figure(f.figure, speeds[1], "x real time (median of 3)", ">= 100");
+    // The same by the processor time the render took: what a shared, busy
+    // machine leaves out of the figure above.
+    figure((std::string(f.figure) + " by CPU time").c_str(), cpuSpeeds[1], "x real time (median of 3)", "-");
   }
   figure("save as sound: peak memory of the process", peakRssMegabytes(), "MB", "-");
   std::filesystem::remove_all(dir);
