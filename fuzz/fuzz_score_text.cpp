@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "score/note_schedule.h"
 #include "score/quantise.h"
 #include "score/score_text.h"
 
@@ -52,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string q = quantiseTicks(token);
     check(q == "8" || q == "4." || q == "4" || q == "2." || q == "2" || q == "1" || q == "1.");
   }
+
+  const NoteSchedule schedule = scheduleScore(text);
+  std::int64_t last = kFirstTickMs;
+  for (const NoteEvent& e : schedule.events) {
+    check(e.ms >= last && e.note >= 0 && e.note <= 127);
+    last = e.ms;
+  }
+  check(schedule.endMs >= last);
 
   compareWithStrtod(text);
   const std::string trimmed = trimEnd(text);

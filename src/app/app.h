@@ -1,5 +1,6 @@
 #pragma once
 #include "app/piano_state.h"
+#include "platform/audio_export_service.h"
 #include "platform/media_player_service.h"
 #include "platform/midi_out_service.h"
 #include "platform/mixer_service.h"
@@ -19,6 +20,8 @@ struct App {
   Win splash = kNoWindow;
   Win settings = kNoWindow;
   Win about = kNoWindow;
+  // Saving a recording as sound; none: such a save fails.
+  AudioExportService* audioExport = nullptr;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "platform/alsa/master_line.h"
+#include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/midi_file_player.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/qt/qt_toolkit.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   mixer.addLine(kSynthLine, [synth] { return synth ? synth->synthLine() : nullptr; });
   MidiFilePlayer player;
 
+  FluidSynthAudioExport audioExport;
+
   App app(toolkit, *midi.out, mixer, player);
+  app.audioExport = &audioExport;
   return runProgram(app);
 }

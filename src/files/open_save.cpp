@@ -3,6 +3,7 @@
 #include "files/file_extension.h"
 #include "files/midi_writer.h"
 #include "files/score_file.h"
+#include "score/note_schedule.h"
 
 namespace vesko {
 
@@ -10,6 +11,40 @@ bool isMidiName(const std::string& fileName) {
   const std::string ext = fileExtension(fileName);
   return ext == "MIDI" || ext == "MID";
 }
+
+std::optional<AudioFormat> audioFormatOf(const std::string& fileName) {
+  const std::string ext = fileExtension(fileName);
+  if (ext == "WAV") return AudioFormat::Wav;
+  if (ext == "FLAC") return AudioFormat::Flac;
+  if (ext == "OGG") return AudioFormat::OggVorbis;
+  return std::nullopt;
+}
+
+namespace {
+
+constexpr const char* kRecordingTail = "p@2";
+// Shorter renders finish before a dialog could be read.
+constexpr int kProgressAfterMs = 500;
+
+enum class AudioSave { Saved, Failed, Cancelled };
+
+// The recording as 播放 plays it, rendered while the window goes on
+// handling events: the keyboard can be played meanwhile.
+AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int instrument) {
+  AudioExportService* exporter = app.audioExport;
+  if (!exporter || !exporter->start(scheduleScore(app.st.scoreText + kRecordingTail), instrument, format, name))
+    return AudioSave::Failed;
+  const bool finished = app.tk.waitWithProgress(kSavingAudioText, kProgressAfterMs, [exporter] {
+    return exporter->busy() ? std::optional<double>(exporter->progress()) : std::nullopt;
+  });
+  if (!finished) {
+    exporter->cancel();
+    return AudioSave::Cancelled;
+  }
+  return exporter->succeeded() ? AudioSave::Saved : AudioSave::Failed;
+}
+
+}  // namespace
 
 void openClicked(App& app, const Event&) {
   const Ctl dialog = app.ctl("通用对话框1");
@@ -22,8 +57,9 @@ void openClicked(App& app, const Event&) {
 void saveClicked(App& app, const Event&) {
   PianoState& st = app.st;
   WindowToolkit& tk = app.tk;
-  // 1.
+  // 1. Also while a recording is being rendered: one render at a time.
   if (st.scoreText.empty()) return;
+  if (app.audioExport && app.audioExport->busy()) return;
   // 2.
   const Ctl dialog = app.ctl("通用对话框1");
   if (!tk.showFileDialog(dialog, FileDialogMode::Save)) return;
@@ -32,8 +68,13 @@ void saveClicked(App& app, const Event&) {
   // 4. The old file is replaced only once the new content is safely written.
   const std::string name = tk.fileName(dialog);
   bool saved;
-  if (isMidiName(name))
-    saved = exportMidiFile(st.scoreText + "p@2", name, [&tk] { tk.processPendingEvents(); });
+  if (const auto format = audioFormatOf(name)) {
+    const AudioSave result = saveAudio(app, name, *format, instrument);
+    // A cancelled render was the user's own choice: nothing to report.
+    if (result == AudioSave::Cancelled) return;
+    saved = result == AudioSave::Saved;
+  } else if (isMidiName(name))
+    saved = exportMidiFile(st.scoreText + kRecordingTail, name, [&tk] { tk.processPendingEvents(); });
   else
     saved = writeScoreFile(name, instrument & 0xFF, st.scoreText);
   // 5. A write that failed is said so, rather than reported as saved.

@@ -1,13 +1,20 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "app/app.h"
 
 namespace vesko {
 
 inline constexpr const char* kSavedText = "保存文件成功";
 inline constexpr const char* kSaveFailedText = "保存文件失败！";
+inline constexpr const char* kSavingAudioText = "正在保存音频……";
 
 // True for the extensions the program reads and writes as MIDI files.
 bool isMidiName(const std::string& fileName);
+// The sound file format a name's extension asks for, in any case; none for
+// every other extension.
+std::optional<AudioFormat> audioFormatOf(const std::string& fileName);
 
 void openClicked(App& app, const Event& e);
 void saveClicked(App& app, const Event& e);

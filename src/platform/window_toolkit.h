@@ -116,6 +116,13 @@ class WindowToolkit {
   virtual int messageBox(const std::string& text, int flags) = 0;
   // True when the user confirmed; the name is then the dialog's file name.
   virtual bool showFileDialog(Ctl dialog, FileDialogMode mode) = 0;
+  // Handles events while `progress` gives the fraction (0 to 1) done of work
+  // running elsewhere, until it gives nothing: the work is over. Once the
+  // wait has lasted showAfterMs, a progress dialog shows `text` and a 取消
+  // button; it leaves the keyboard with the window that had it. False when
+  // the user cancelled or the program is ending.
+  virtual bool waitWithProgress(const std::string& text, int showAfterMs,
+                                const std::function<std::optional<double>()>& progress) = 0;
 
   Ctl control(Win w, const std::string& name) const;
   Win windowOf(Ctl c) const;

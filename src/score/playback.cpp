@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "playing/notes.h"
+#include "score/note_schedule.h"
 #include "score/score_text.h"
 
 namespace vesko {
 
 namespace {
 
-constexpr int kFirstTickMs = 50;
 constexpr int kBlinkMs = 350;
 constexpr int kWaveMs = 150;
 // A digit line holds 11 two-character cells.
@@ -111,26 +111,18 @@ void playbackTick(App& app, const Event&) {
   }
 
   ++st.playPos;
-  const ScoreToken token = readToken(st.playTokens[st.playPos - 1]);
-  // Bars, fillers and tokens the format has no period for (a rest without a
-  // symbol, a symbol reading as 0 or less) play one silent tick at the
-  // period already running. A zero period would stop 时钟2 for good and
-  // leave 播放 checked with nothing playing.
-  const bool timed = (token.kind == TokenKind::Rest || token.kind == TokenKind::Note) && token.hasSymbol;
-  const int period = timed ? tokenPeriod(token.kind, token.symbol) : 0;
-  if (period > 0) {
-    if (token.kind == TokenKind::Note) {
-      const int n = token.note;
-      // Scores play as written: live playing's transposition is not applied.
-      app.midi.noteOn(n);
-      highlightKey(app, static_cast<std::uint8_t>(n));
-      st.waveLevel = n;
-      st.lastNote = static_cast<std::uint8_t>(n);
-      app.tk.setPeriod(app.ctl("时钟2"), period);
-      updateNotation(app, n);
-    } else {
-      app.tk.setPeriod(app.ctl("时钟2"), period);
-    }
+  const TokenPlay play = tokenPlay(st.playTokens[st.playPos - 1]);
+  if (play.sounds) {
+    const int n = play.note;
+    // Scores play as written: live playing's transposition is not applied.
+    app.midi.noteOn(n);
+    highlightKey(app, static_cast<std::uint8_t>(n));
+    st.waveLevel = n;
+    st.lastNote = static_cast<std::uint8_t>(n);
+    app.tk.setPeriod(app.ctl("时钟2"), play.period);
+    updateNotation(app, n);
+  } else if (play.period > 0) {
+    app.tk.setPeriod(app.ctl("时钟2"), play.period);
   }
 }
 

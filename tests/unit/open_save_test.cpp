@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "files/open_save.h"
 #include "platform/file_io.h"
+#include "platform/headless/fake_audio_export.h"
 
 namespace vesko::testing {
 namespace {
@@ -117,6 +118,82 @@ TEST_F(OpenSaveTest, OpenCancelledAfterAMidiChoiceKeepsMode1) {
   tk.click(ctl("打开"));
   EXPECT_EQ(st().playMode, 1);
   EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "/m/x.mid");
+}
+
+class SaveAudioTest : public OpenSaveTest {
+ protected:
+  FakeAudioExport exporter;
+  void SetUp() override {
+    OpenSaveTest::SetUp();
+    app->audioExport = &exporter;
+    st().scoreText = "60@4 62@8 ";
+  }
+  void save(const std::string& name) {
+    tk.answerFileDialog(path(name.c_str()));
+    ASSERT_TRUE(tk.click(ctl("保存")));
+  }
+};
+
+TEST_F(SaveAudioTest, SoundExtensionsInAnyCaseRenderTheRecordingAsPlayed) {
+  struct Case { const char* name; AudioFormat format; };
+  const Case cases[] = {{"a.wav", AudioFormat::Wav}, {"b.WAV", AudioFormat::Wav},
+                        {"c.flac", AudioFormat::Flac}, {"d.Flac", AudioFormat::Flac},
+                        {"e.ogg", AudioFormat::OggVorbis}, {"f.mid.OGG", AudioFormat::OggVorbis}};
+  midi->setInstrument(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    save(c.name);
+    ASSERT_FALSE(exporter.started.empty());
+    const auto& job = exporter.started.back();
+    EXPECT_EQ(job.path, path(c.name));
+    EXPECT_EQ(job.format, c.format);
+    EXPECT_EQ(job.instrument, 20);
+    EXPECT_EQ(job.schedule.events, scheduleScore("60@4 62@8 p@2").events);
+    EXPECT_EQ(job.schedule.endMs, 890);
+    EXPECT_EQ(tk.messageBoxes().back().text, kSavedText);
+    EXPECT_EQ(tk.messageBoxes().back().flags, kMbInformation);
+  }
+  EXPECT_EQ(exporter.started.size(), std::size(cases));
+  EXPECT_TRUE(tk.progressDialogs().empty());  // each finished at once
+  // Other names keep their meaning.
+  for (const char* name : {"g.wave", "h.txt", "i.mid", "j.og"}) save(name);
+  EXPECT_EQ(exporter.started.size(), std::size(cases));
+  EXPECT_EQ(bytesOf(path("h.txt")).substr(0, 4), "vmid");
+  EXPECT_EQ(bytesOf(path("i.mid")).substr(0, 4), "MThd");
+}
+
+TEST_F(SaveAudioTest, AFailedRenderSaysSo) {
+  exporter.succeeds = false;
+  save("a.wav");
+  EXPECT_EQ(tk.messageBoxes().back().text, kSaveFailedText);
+  EXPECT_EQ(tk.messageBoxes().back().flags, kMbError);
+  app->audioExport = nullptr;  // a program without the means to render
+  save("b.flac");
+  EXPECT_EQ(tk.messageBoxes().size(), 2u);
+  EXPECT_EQ(tk.messageBoxes().back().text, kSaveFailedText);
+}
+
+TEST_F(SaveAudioTest, ALongRenderShowsProgressAndCanBeCancelled) {
+  exporter.busyPolls = 800;  // polled every millisecond: longer than half a second
+  save("slow.wav");
+  ASSERT_EQ(tk.progressDialogs().size(), 1u);
+  EXPECT_EQ(tk.progressDialogs().front(), kSavingAudioText);
+  EXPECT_EQ(tk.messageBoxes().back().text, kSavedText);
+
+  exporter.busyPolls = -1;
+  tk.cancelNextProgress();
+  save("cancelled.wav");
+  EXPECT_EQ(exporter.cancels, 1);
+  EXPECT_EQ(tk.messageBoxes().size(), 1u);  // nothing said about a cancelled save
+  EXPECT_EQ(st().scoreText, "60@4 62@8 ");
+}
+
+TEST_F(SaveAudioTest, NothingRecordedRendersNothing) {
+  st().scoreText.clear();
+  save("a.wav");
+  EXPECT_TRUE(exporter.started.empty());
+  EXPECT_TRUE(tk.fileDialogs().empty());
+  EXPECT_TRUE(tk.messageBoxes().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/headless/headless_toolkit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +54,25 @@ bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   fileDialogs_.push_back({mode, answer.has_value()});
   if (!answer) return false;
   setFileName(dialog, *answer);
+  return true;
+}
+
+bool HeadlessToolkit::waitWithProgress(const std::string& text, int showAfterMs,
+                                       const std::function<std::optional<double>()>& progress) {
+  const auto start = std::chrono::steady_clock::now();
+  bool shown = false;
+  while (progress()) {
+    if (progressCancels_ > 0) {
+      --progressCancels_;
+      progressDialogs_.push_back(text);
+      return false;
+    }
+    if (!shown && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(showAfterMs)) {
+      shown = true;
+      progressDialogs_.push_back(text);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 

@@ -33,6 +33,10 @@ class HeadlessToolkit : public WindowToolkit {
   void processPendingEvents() override { ++pendingEventRuns_; }
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
+  // Waits in real time (the work runs on another thread), polling every
+  // millisecond; the manual clock stands still meanwhile.
+  bool waitWithProgress(const std::string& text, int showAfterMs,
+                        const std::function<std::optional<double>()>& progress) override;
   void raise(Ctl c) override;
 
   // --- the clock ---
@@ -59,10 +63,14 @@ class HeadlessToolkit : public WindowToolkit {
   void answerMessageBox(int answer) { messageAnswers_.push_back(answer); }
   // A confirmed file dialog choosing this name; nullopt cancels it.
   void answerFileDialog(std::optional<std::string> name) { fileAnswers_.push_back(std::move(name)); }
+  // The next progress dialog shows at once and its 取消 is clicked.
+  void cancelNextProgress() { ++progressCancels_; }
 
   // --- what a user would see ---
   const std::vector<MessageBoxShown>& messageBoxes() const { return messageBoxes_; }
   const std::vector<FileDialogShown>& fileDialogs() const { return fileDialogs_; }
+  // The texts of the progress dialogs shown.
+  const std::vector<std::string>& progressDialogs() const { return progressDialogs_; }
   std::vector<CanvasRect> canvasRects(Ctl canvas) const;
   std::string windowShape(Win w) const;
   Win focusedWindow() const { return focused_; }
@@ -91,6 +99,8 @@ class HeadlessToolkit : public WindowToolkit {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::vector<MessageBoxShown> messageBoxes_;
   std::vector<FileDialogShown> fileDialogs_;
+  int progressCancels_ = 0;
+  std::vector<std::string> progressDialogs_;
   std::vector<Ctl> raised_;  // in the order they were raised
 };
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -324,10 +325,18 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   QFileDialog dlg;
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  const QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid (*.mid)")};
+  QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid (*.mid)")};
+  if (mode == FileDialogMode::Save)
+    filters << QStringLiteral("WAV 音频 (*.wav)") << QStringLiteral("FLAC 音频 (*.flac)")
+            << QStringLiteral("Ogg Vorbis 音频 (*.ogg)");
   dlg.setNameFilters(filters);
   dlg.selectNameFilter(filters.front());
   dlg.setDefaultSuffix(QStringLiteral("txt"));
+  // A name typed without extension gets the one of the chosen entry.
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
+    const qsizetype dot = filter.lastIndexOf(QStringLiteral("*."));
+    if (dot >= 0) dlg.setDefaultSuffix(filter.mid(dot + 2).chopped(1));
+  });
   if (mode == FileDialogMode::Open) {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -340,6 +349,43 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   setFileName(dialog, dlg.selectedFiles().front().toStdString());
   return true;
+}
+
+bool QtToolkit::waitWithProgress(const std::string& message, int showAfterMs,
+                                 const std::function<std::optional<double>()>& progress) {
+  if (!progress()) return true;
+  QElapsedTimer waited;
+  waited.start();
+  QEventLoop loop;
+  QPointer<QProgressDialog> dialog;
+  bool done = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const std::optional<double> fraction = progress();
+    if (!fraction) {
+      done = true;
+      loop.quit();
+      return;
+    }
+    if (!dialog && waited.elapsed() >= showAfterMs) {
+      dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000);
+      dialog->setWindowTitle(QStringLiteral("保存"));
+      dialog->setAutoClose(false);
+      dialog->setAutoReset(false);
+      dialog->setMinimumDuration(0);
+      // Not modal and not activated: the keyboard goes on playing meanwhile.
+      dialog->setWindowModality(Qt::NonModal);
+      dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+      QObject::connect(dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+      dialog->show();
+    }
+    if (dialog) dialog->setValue(static_cast<int>(*fraction * 1000));
+  });
+  poll.start();
+  loop.exec();
+  delete dialog;
+  return done;
 }
 
 void QtToolkit::raise(Ctl c) {

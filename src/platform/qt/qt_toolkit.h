@@ -34,6 +34,8 @@ class QtToolkit : public QObject, public WindowToolkit {
   void processPendingEvents() override;
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
+  bool waitWithProgress(const std::string& text, int showAfterMs,
+                        const std::function<std::optional<double>()>& progress) override;
   void raise(Ctl c) override;
 
   QWidget* widgetOf(Ctl c) const;

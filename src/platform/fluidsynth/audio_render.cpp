@@ -1,0 +1,168 @@
+#include "platform/fluidsynth/audio_render.h"
+
+#include <fluidsynth.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/fluidsynth/soundfont.h"
+#include "platform/fluidsynth/synth_settings.h"
+
+namespace vesko {
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBlockFrames = 4096;
+// Below half a step of 16 bits: the tail is over once a block holds nothing
+// that would survive into the file.
+constexpr float kSilence = 1.0f / 65536.0f;
+
+struct Synth {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  ~Synth() {
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
+
+struct SoundFile {
+  SNDFILE* file = nullptr;
+  ~SoundFile() {
+    if (file) sf_close(file);
+  }
+};
+
+int formatCode(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case AudioFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFormat::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  }
+  return 0;
+}
+
+std::int64_t framesAt(std::int64_t ms) { return ms * kAudioFileRate / 1000; }
+
+bool makeSynth(Synth& s, const AudioRenderJob& job) {
+  const std::string soundFont = job.soundFont.empty() ? findGeneralMidiSoundFont() : job.soundFont;
+  if (soundFont.empty()) return false;
+  s.settings = new_fluid_settings();
+  if (!s.settings) return false;
+  applySynthSettings(s.settings, kAudioFileRate, true);
+  s.synth = new_fluid_synth(s.settings);
+  if (!s.synth || fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) return false;
+  // An instrument outside General MIDI is not sent to the live synthesizer
+  // either, which then plays its first program.
+  const int instrument = job.instrument >= 1 && job.instrument <= 128 ? job.instrument : 1;
+  fluid_synth_program_change(s.synth, 0, instrument - 1);
+  return true;
+}
+
+// Renders `frames` frames into the file; false when writing failed.
+bool renderFrames(fluid_synth_t* synth, SNDFILE* file, std::vector<float>& buffer, int frames, float* peak) {
+  fluid_synth_write_float(synth, frames, buffer.data(), 0, kChannels, buffer.data(), 1, kChannels);
+  if (peak) {
+    *peak = 0;
+    for (int i = 0; i < frames * kChannels; ++i) *peak = std::max(*peak, std::fabs(buffer[i]));
+  }
+  return sf_writef_float(file, buffer.data(), frames) == frames;
+}
+
+RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>& cancel,
+                     std::atomic<double>& progress) {
+  Synth s;
+  if (!makeSynth(s, job)) return RenderOutcome::Failed;
+
+  SF_INFO info{};
+  info.samplerate = kAudioFileRate;
+  info.channels = kChannels;
+  info.format = formatCode(job.format);
+  SoundFile out;
+  out.file = sf_open_fd(fd, SFM_WRITE, &info, 0);
+  if (!out.file) return RenderOutcome::Failed;
+  if (job.format == AudioFormat::Flac) {
+    // FLAC level 2 rather than libsndfile's 5: a third faster here, and a
+    // keyboard's sparse notes compress nearly as well.
+    double level = 0.25;
+    sf_command(out.file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  }
+  if (job.format == AudioFormat::OggVorbis) {
+    double quality = kVorbisQuality;
+    sf_command(out.file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+  }
+  // Overs are clipped rather than wrapped round.
+  sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  std::vector<float> buffer(static_cast<std::size_t>(kBlockFrames) * kChannels);
+  const std::int64_t endFrame = framesAt(job.schedule.endMs);
+  const double total = static_cast<double>(endFrame + framesAt(kMaxTailMs));
+  std::int64_t done = 0;
+  auto renderUntil = [&](std::int64_t frame) {
+    while (done < frame) {
+      if (cancel.load()) return false;
+      const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - done));
+      if (!renderFrames(s.synth, out.file, buffer, n, nullptr)) return false;
+      done += n;
+      progress.store(static_cast<double>(done) / total);
+    }
+    return true;
+  };
+
+  for (const NoteEvent& e : job.schedule.events) {
+    if (!renderUntil(framesAt(e.ms))) return cancel.load() ? RenderOutcome::Cancelled : RenderOutcome::Failed;
+    if (e.on)
+      fluid_synth_noteon(s.synth, 0, e.note, 127);
+    else
+      fluid_synth_noteoff(s.synth, 0, e.note);
+  }
+  if (!renderUntil(endFrame)) return cancel.load() ? RenderOutcome::Cancelled : RenderOutcome::Failed;
+  const std::int64_t tailEnd = endFrame + framesAt(kMaxTailMs);
+  while (done < tailEnd) {
+    if (cancel.load()) return RenderOutcome::Cancelled;
+    const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, tailEnd - done));
+    float peak = 0;
+    if (!renderFrames(s.synth, out.file, buffer, n, &peak)) return RenderOutcome::Failed;
+    done += n;
+    progress.store(static_cast<double>(done) / total);
+    if (peak < kSilence) break;
+  }
+  if (sf_error(out.file) != SF_ERR_NO_ERROR) return RenderOutcome::Failed;
+  // Closing writes the last compressed pages and the final header.
+  const int closed = sf_close(out.file);
+  out.file = nullptr;
+  return closed == 0 ? RenderOutcome::Written : RenderOutcome::Failed;
+}
+
+}  // namespace
+
+RenderOutcome renderAudioFile(const AudioRenderJob& job, const std::atomic<bool>& cancel,
+                              std::atomic<double>& progress) {
+  progress.store(0);
+  if (job.path.empty() || job.schedule.endMs > kMaxRenderMs) return RenderOutcome::Failed;
+  QSaveFile file(QString::fromStdString(job.path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return RenderOutcome::Failed;
+  RenderOutcome outcome = render(job, file.handle(), cancel, progress);
+  // A full disk may show only when the data reaches it; QSaveFile's commit
+  // syncs as well but does not look at the result.
+  if (outcome == RenderOutcome::Written && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+    outcome = RenderOutcome::Failed;
+  if (outcome != RenderOutcome::Written) {
+    file.cancelWriting();
+    file.commit();  // discards the temporary file
+    return outcome;
+  }
+  if (!file.commit()) return RenderOutcome::Failed;
+  progress.store(1);
+  return RenderOutcome::Written;
+}
+
+}  // namespace vesko
