@@ -1,6 +1,7 @@
 #pragma once
 #include "app/piano_state.h"
 #include "platform/media_player_service.h"
+#include "platform/midi_in_service.h"
 #include "platform/midi_out_service.h"
 #include "platform/mixer_service.h"
 #include "platform/window_toolkit.h"
@@ -19,6 +20,8 @@ struct App {
   Win splash = kNoWindow;
   Win settings = kNoWindow;
   Win about = kNoWindow;
+  // Notes from MIDI keyboards and other programs; none in most tests.
+  MidiInService* midiIn = nullptr;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}

@@ -8,6 +8,7 @@
 #include "platform/alsa/master_line.h"
 #include "platform/fluidsynth/midi_file_player.h"
 #include "platform/fluidsynth/synth_device.h"
+#include "platform/midiin/system_midi_in.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/translations.h"
 #include "platform/system_midi.h"
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
   MidiFilePlayer player;
 
   App app(toolkit, *midi.out, mixer, player);
+  SystemMidiIn midiIn(toolkit);
+  app.midiIn = &midiIn;
   return runProgram(app);
 }
