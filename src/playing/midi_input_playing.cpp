@@ -33,8 +33,9 @@ void midiInputEvent(App& app, const MidiInEvent& e) {
     // keyboard reaching us twice (through JACK and the sequencer alike).
     if (note == st.midiNote) return;
     if (st.midiNote != 0) releaseMidiNote(app);
-    if (hasKey(note)) highlightKey(app, static_cast<std::uint8_t>(note));
+    // Sound first: the key's picture can wait a fraction of a millisecond.
     pressNoteAsMouse(app, note);
+    if (hasKey(note)) highlightKey(app, static_cast<std::uint8_t>(note));
     st.midiNote = note;
     return;
   }
