@@ -40,8 +40,7 @@ class StampedSynth : public MidiDevice {
       noteOns.fetch_add(1, std::memory_order_release);
     }
   }
-  // Plays the part of the audio output, which FluidSynth's own thread
-  // would be: the queued events are taken in.
+  // Plays the part of the audio output thread, one 8 ms period at a time.
   void render() {
     float left[384], right[384];
     synth_.render(left, right, 384);
@@ -83,17 +82,23 @@ int main(int argc, char** argv) {
 
   constexpr int kEvents = 1000;
   std::vector<double> viaRelay, direct;
+  std::atomic<bool> playing{true};
+  std::thread audio([&] {
+    for (auto due = Clock::now(); playing; due += std::chrono::milliseconds(8)) {
+      synth->render();
+      std::this_thread::sleep_until(due);
+    }
+  });
   std::thread keyboard([&] {
     for (int i = 0; i < 2 * kEvents; ++i) {
       const bool realtime = i % 2 == 0;
       const int note = 48 + i % 25;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a fast trill; the keys repaint in between
-      synth->render();
       const int before = synth->noteOns.load(std::memory_order_acquire);
       const MidiInEvent on{MidiInEvent::Type::NoteOn, note, 100};
       const auto received = Clock::now();
       realtime ? (void)relay.push(on) : midiIn.inbox.push(on);
-      while (synth->noteOns.load(std::memory_order_acquire) == before) std::this_thread::yield();
+      while (synth->noteOns.load(std::memory_order_acquire) == before) std::this_thread::sleep_for(std::chrono::microseconds(20));
       const double ms = std::chrono::duration<double, std::milli>(synth->noteOnAt - received).count();
       (realtime ? viaRelay : direct).push_back(ms);
       const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
@@ -103,6 +108,8 @@ int main(int argc, char** argv) {
   });
   QApplication::exec();
   keyboard.join();
+  playing = false;
+  audio.join();
 
   for (auto* v : {&viaRelay, &direct}) std::sort(v->begin(), v->end());
   const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
