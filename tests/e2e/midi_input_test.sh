@@ -12,13 +12,13 @@ at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
 click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
 
 export JACK_DEFAULT_SERVER="vesko-e2e-$$"
-sender_fd=()
 # Starts a MIDI sender whose output port is $1:out; "send $1 bytes" feeds it.
 start_sender() {
   local fifo="$E2E_ARTIFACTS/$1.in"
   mkfifo "$fifo"
   "$E2E_BUILD/tests/midi_sender_probe" "$1" <"$fifo" >"$E2E_ARTIFACTS/$1.out" 2>&1 &
   E2E_PIDS+=($!)
+  eval "pid_$1=$!"
   exec {fd}>"$fifo"
   eval "fd_$1=$fd"
   wait_line "$E2E_ARTIFACTS/$1.out" ready 50 || fail "sender $1 did not start"
@@ -33,12 +33,14 @@ key61="$(at 336 255)"
 
 step "a JACK server without a sound card"
 launch jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
+jackd_pid=$LAUNCHED_PID
 for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
 start_sender early
 
 step "the program connects to the sender by itself"
 launch program "$E2E_BUILD/vesko-keyboard"
+program_pid=$LAUNCHED_PID
 win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
 sleep 1.5
 xdotool windowactivate --sync "$win" 2>/dev/null || true
@@ -106,6 +108,30 @@ send late "90 43 64"
 r=$(listen 0.6)
 send late "80 43 00"
 loud "$r" || fail "the late sender was silent (RMS $r)"
+
+step "a sender that goes away and comes back is connected again"
+kill "$pid_early"; wait "$pid_early" 2>/dev/null  # unplugged
+for _ in $(seq 1 50); do jack_lsp 2>/dev/null | grep -q "^early:out$" || break; sleep 0.1; done
+jack_lsp 2>/dev/null | grep -q "^early:out$" && fail "the sender did not go away"
+rm -f "$E2E_ARTIFACTS/early.in"
+start_sender early
+for _ in $(seq 1 20); do connected early && break; sleep 0.1; done
+connected early || fail "early:out not connected again"
+
+step "the JACK server stops and starts again"
+kill "$jackd_pid"; wait "$jackd_pid" 2>/dev/null
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended with the server"
+launch jackd2 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
+for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+rm -f "$E2E_ARTIFACTS/late.in"
+start_sender late
+for _ in $(seq 1 30); do connected late && break; sleep 0.1; done
+connected late || fail "not connected after the server came back: $(jack_lsp -c)"
+send late "90 48 64"
+r=$(listen 0.6)
+send late "80 48 00"
+loud "$r" || fail "silent after the server came back (RMS $r)"
 
 step "nothing about MIDI or JACK printed"
 grep -i -E "jack|midi|rtmidi" "$E2E_ARTIFACTS/program.out" && fail "the program printed the above"
