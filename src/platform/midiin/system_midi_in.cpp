@@ -3,11 +3,12 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,16 +45,20 @@ class SequencerSources {
   explicit SequencerSources(MidiInbox& inbox) : inbox_(inbox) {}
 
   void scan() {
-    std::error_code ec;
-    if (!std::filesystem::exists("/dev/snd/seq", ec)) {
+    // RtMidi prints why it cannot open the sequencer before it throws: it is
+    // asked only when the sequencer is there and ours to open, and only
+    // once if it fails all the same.
+    if (failed_ || access("/dev/snd/seq", R_OK | W_OK) != 0) {
       inputs_.clear();
       probe_.reset();
       return;
     }
     try {
       if (!probe_) {
+        failed_ = true;
         probe_ = std::make_unique<RtMidiIn>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
         probe_->setErrorCallback(silentRtMidiError);
+        failed_ = false;
       }
       std::map<std::string, unsigned> present;
       const unsigned count = probe_->getPortCount();
@@ -86,6 +91,7 @@ class SequencerSources {
   }
 
   MidiInbox& inbox_;
+  bool failed_ = false;
   std::unique_ptr<RtMidiIn> probe_;
   std::map<std::string, std::unique_ptr<RtMidiIn>> inputs_;
 };
