@@ -2,6 +2,7 @@
 #include "app/piano_state.h"
 #include "platform/audio_export_service.h"
 #include "platform/media_player_service.h"
+#include "platform/midi_in_service.h"
 #include "platform/midi_out_service.h"
 #include "platform/mixer_service.h"
 #include "platform/window_toolkit.h"
@@ -22,6 +23,8 @@ struct App {
   Win about = kNoWindow;
   // Saving a recording as sound; none: such a save fails.
   AudioExportService* audioExport = nullptr;
+  // Notes from MIDI keyboards and other programs; none in most tests.
+  MidiInService* midiIn = nullptr;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}

@@ -51,6 +51,7 @@ struct PianoState {
   std::array<Ctl, 72> keyButtons{};  // by keyboard position 1 to 71
   int waveLevel = 0;
   std::vector<int> waveBars;
+  int midiNote = 0;  // the note a MIDI source holds, before transposition; 0: none
 };
 
 void initProgramState(PianoState& st);

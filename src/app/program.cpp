@@ -4,6 +4,7 @@
 
 #include "app/bindings.h"
 #include "app/main_window.h"
+#include "playing/midi_input_playing.h"
 
 namespace vesko {
 
@@ -29,6 +30,11 @@ void startProgram(App& app) {
   initProgramState(app.st);
   connectHandlers(app);
   app.main = app.tk.loadWindow(mainWindowDef(), false);
+  // Once the keys exist: a note from a MIDI keyboard lights its key.
+  if (app.midiIn) {
+    App* a = &app;
+    app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
+  }
 }
 
 int runProgram(App& app) {

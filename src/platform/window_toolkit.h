@@ -112,6 +112,9 @@ class WindowToolkit {
   virtual void endProgram() = 0;
   virtual int runMessageLoop() = 0;
   virtual void processPendingEvents() = 0;
+  // Runs fn on the toolkit's thread after the events already waiting. Any
+  // thread may call it; it never waits for the toolkit.
+  virtual void post(std::function<void()> fn) = 0;
   // Flags 16, 48, 64 or 65; caption "信息：". Returns kMbOk or kMbCancel.
   virtual int messageBox(const std::string& text, int flags) = 0;
   // True when the user confirmed; the name is then the dialog's file name.

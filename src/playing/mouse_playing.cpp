@@ -9,23 +9,28 @@ void keyMousePressed(App& app, const Event&) {
   WindowToolkit& tk = app.tk;
   // 1.
   const Ctl key = tk.eventControl();
+  if (tk.isCreated(key))
+    pressNoteAsMouse(app, tagNumber(tk.tag(key)));
+  else
+    pressNoteAsMouse(app, std::nullopt);
+}
+
+void keyMouseReleased(App& app, const Event&) { releaseNoteAsMouse(app); }
+
+void pressNoteAsMouse(App& app, std::optional<int> note) {
   // 2. After the media player took the device, the next press brings the
   // keyboard's own device back, with the instrument the list shows.
   if (!app.midi.isDeviceOpen()) {
     reopenMidiDevice(app);
-    app.midi.setInstrument(tk.currentItem(app.ctl("乐器名组合框")) + 1);
+    app.midi.setInstrument(app.tk.currentItem(app.ctl("乐器名组合框")) + 1);
   }
   // 3. The key shows its own pressed picture; nothing is lit or silenced.
-  int note = 0;
-  if (tk.isCreated(key)) {
-    note = tagNumber(tk.tag(key));
-    soundNote(app, static_cast<std::uint8_t>(note));
-  }
+  if (note) soundNote(app, static_cast<std::uint8_t>(*note));
   // 4.
-  recorderMousePressStep(app, note);
+  recorderMousePressStep(app, note.value_or(0));
 }
 
-void keyMouseReleased(App& app, const Event&) {
+void releaseNoteAsMouse(App& app) {
   silenceLastNote(app);
   recorderMouseReleaseStep(app);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "app/app.h"
 
 namespace vesko {
@@ -6,5 +8,10 @@ namespace vesko {
 // Left button pressed and released on an on-screen key (every clone of 琴键1).
 void keyMousePressed(App& app, const Event& e);
 void keyMouseReleased(App& app, const Event& e);
+
+// What a press and a release on a key do, for other players of a key (a
+// MIDI keyboard). No note: the press found no key, and sounds nothing.
+void pressNoteAsMouse(App& app, std::optional<int> note);
+void releaseNoteAsMouse(App& app);
 
 }  // namespace vesko

@@ -85,6 +85,33 @@ wait_line() {
   return 1
 }
 
+# RMS of what the sink plays during the next $1 seconds.
+listen() {
+  local raw="$E2E_ARTIFACTS/listen.raw"
+  parec -d testsink.monitor --raw --format=s16le --rate=48000 --channels=1 >"$raw" 2>/dev/null &
+  local p=$!
+  sleep "$1"
+  kill -INT "$p" 2>/dev/null; wait "$p" 2>/dev/null
+  python3 -c "
+import sys, struct, math
+d = open('$raw', 'rb').read()
+n = len(d) // 2
+s = struct.unpack('<%dh' % n, d[:n * 2]) if n else ()
+print('%.5f' % (math.sqrt(sum(x * x for x in s) / n) / 32768 if n else 0))"
+}
+loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
+quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }
+
+# Types a path into the file dialog that has just opened and confirms it.
+choose_file() {
+  wait_window "$2" >/dev/null || fail "no file dialog"
+  sleep 0.4
+  shot "$3"
+  xdotool key ctrl+a type --delay 5 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+
 e2e_end() {
   local rc=$?
   local p

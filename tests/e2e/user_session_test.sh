@@ -9,18 +9,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin user_session "$1"
 files="$E2E_ARTIFACTS/files"
 mkdir -p "$files"
-loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
-quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }
-
-# Types a path into the file dialog that has just opened and confirms it.
-choose_file() {
-  wait_window "$2" >/dev/null || fail "no file dialog"
-  sleep 0.4
-  shot "$3"
-  xdotool key ctrl+a type --delay 5 "$1"
-  xdotool key Return
-  sleep 0.5
-}
 
 step "start: the splash shows, then goes"
 launch program "$E2E_BUILD/vesko-keyboard"

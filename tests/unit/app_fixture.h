@@ -23,6 +23,7 @@ struct ProgramOptions {
   int masterChannels = 2;
   int masterLevel = 65535;
   int synthLevel = 59392;
+  MidiInService* midiIn = nullptr;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -45,6 +46,7 @@ class ProgramTest : public ::testing::Test {
     mixer.lines[kMasterLine] = {o.masterLine, o.masterChannels, o.masterLevel, o.masterLevel, {}};
     mixer.lines[kSynthLine] = {o.synthLine, 2, o.synthLevel, o.synthLevel, {}};
     app = std::make_unique<App>(tk, *midi, mixer, media);
+    app->midiIn = o.midiIn;
     startProgram(*app);
     startupSent = log->hex();
     startupEvents = log->events;

@@ -223,3 +223,27 @@ bool HeadlessToolkit::chooseItem(Ctl combo, int index) {
 }
 
 }  // namespace vesko
+
+namespace vesko {
+
+void HeadlessToolkit::post(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+int HeadlessToolkit::runPosted() {
+  int ran = 0;
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard<std::mutex> lock(postedMutex_);
+      if (posted_.empty()) return ran;
+      fn = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    fn();
+    ++ran;
+  }
+}
+
+}  // namespace vesko

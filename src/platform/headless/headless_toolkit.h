@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class HeadlessToolkit : public WindowToolkit {
   void endProgram() override { ended_ = true; }
   int runMessageLoop() override { return 0; }
   void processPendingEvents() override { ++pendingEventRuns_; }
+  void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
   // Waits in real time (the work runs on another thread), polling every
@@ -58,6 +60,9 @@ class HeadlessToolkit : public WindowToolkit {
   bool keyRelease(Win w, int virtualKey);
   bool moveSlider(Ctl slider, int position);
   bool chooseItem(Ctl combo, int index);
+
+  // Runs what other threads posted, in order; returns how many ran.
+  int runPosted();
 
   // --- answers the test gives in advance ---
   void answerMessageBox(int answer) { messageAnswers_.push_back(answer); }
@@ -102,6 +107,8 @@ class HeadlessToolkit : public WindowToolkit {
   int progressCancels_ = 0;
   std::vector<std::string> progressDialogs_;
   std::vector<Ctl> raised_;  // in the order they were raised
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
 };
 
 }  // namespace vesko

@@ -311,6 +311,8 @@ int QtToolkit::runMessageLoop() { return QApplication::exec(); }
 
 void QtToolkit::processPendingEvents() { QCoreApplication::processEvents(); }
 
+void QtToolkit::post(std::function<void()> fn) { QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection); }
+
 int QtToolkit::messageBox(const std::string& message, int flags) {
   QMessageBox::Icon icon = QMessageBox::Information;
   if (flags == kMbError) icon = QMessageBox::Critical;

@@ -32,6 +32,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   void endProgram() override;
   int runMessageLoop() override;
   void processPendingEvents() override;
+  void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
   bool waitWithProgress(const std::string& text, int showAfterMs,

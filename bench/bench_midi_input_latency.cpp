@@ -1,0 +1,121 @@
+// A note from a MIDI keyboard, from the moment the MIDI library's thread has
+// it to the note-on reaching the synthesizer: the whole program on the real
+// toolkit (offscreen), the events handed over as the JACK process callback
+// hands them (lock-free ring, relay thread, inbox, queued call) and as the
+// sequencer's thread does (inbox, queued call).
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "../tests/unit/test_doubles.h"
+#include "app/app.h"
+#include "platform/fluidsynth/synth_device.h"
+#include "platform/midiin/midi_inbox.h"
+#include "platform/midiin/midi_relay.h"
+#include "platform/qt/qt_toolkit.h"
+
+using namespace vesko;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The built-in synthesizer without audio output; the time is taken when
+// FluidSynth has the note.
+class StampedSynth : public MidiDevice {
+ public:
+  StampedSynth() : synth_(SynthDevice::Options{.audio = false}) {}
+  std::string name() const override { return synth_.name(); }
+  bool open() override { return synth_.open(); }
+  void close() override { synth_.close(); }
+  bool isOpen() const override { return synth_.isOpen(); }
+  void send(const unsigned char* bytes, std::size_t size) override {
+    synth_.send(bytes, size);
+    if (size == 3 && (bytes[0] & 0xF0) == 0x90) {
+      noteOnAt = Clock::now();
+      noteOns.fetch_add(1, std::memory_order_release);
+    }
+  }
+  // Plays the part of the audio output thread, one 8 ms period at a time.
+  void render() {
+    float left[384], right[384];
+    synth_.render(left, right, 384);
+  }
+  Clock::time_point noteOnAt{};
+  std::atomic<int> noteOns{0};
+
+ private:
+  SynthDevice synth_;
+};
+
+class InboxMidiIn : public MidiInService {
+ public:
+  explicit InboxMidiIn(WindowToolkit& tk) : inbox(tk) {}
+  void setListener(Listener listener) override { inbox.setListener(std::move(listener)); }
+  MidiInbox inbox;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  QtToolkit tk(qapp);
+  auto device = std::make_unique<StampedSynth>();
+  StampedSynth* synth = device.get();
+  std::vector<std::unique_ptr<MidiDevice>> devices;
+  devices.push_back(std::move(device));
+  MidiOut midi(std::move(devices));
+  testing::TestMixer mixer;
+  mixer.addFullLines();
+  testing::TestMedia media;
+  App app(tk, midi, mixer, media);
+  InboxMidiIn midiIn(tk);
+  MidiRelay relay(midiIn.inbox);
+  app.midiIn = &midiIn;
+  startProgram(app);
+  QTest::qWait(100);
+
+  constexpr int kEvents = 1000;
+  std::vector<double> viaRelay, direct;
+  std::atomic<bool> playing{true};
+  std::thread audio([&] {
+    for (auto due = Clock::now(); playing; due += std::chrono::milliseconds(8)) {
+      synth->render();
+      std::this_thread::sleep_until(due);
+    }
+  });
+  std::thread keyboard([&] {
+    for (int i = 0; i < 2 * kEvents; ++i) {
+      const bool realtime = i % 2 == 0;
+      const int note = 48 + i % 25;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a fast trill; the keys repaint in between
+      const int before = synth->noteOns.load(std::memory_order_acquire);
+      const MidiInEvent on{MidiInEvent::Type::NoteOn, note, 100};
+      const auto received = Clock::now();
+      realtime ? (void)relay.push(on) : midiIn.inbox.push(on);
+      while (synth->noteOns.load(std::memory_order_acquire) == before) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      const double ms = std::chrono::duration<double, std::milli>(synth->noteOnAt - received).count();
+      (realtime ? viaRelay : direct).push_back(ms);
+      const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
+      realtime ? (void)relay.push(off) : midiIn.inbox.push(off);
+    }
+    tk.post([] { QApplication::quit(); });
+  });
+  QApplication::exec();
+  keyboard.join();
+  playing = false;
+  audio.join();
+
+  for (auto* v : {&viaRelay, &direct}) std::sort(v->begin(), v->end());
+  const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+  std::printf("FIGURE\tMIDI note received (JACK) to note-on at the synthesizer, p50 (1000 notes)\t%.3f\tms\t\n", at(viaRelay, 0.5));
+  std::printf("FIGURE\tMIDI note received (JACK) to note-on at the synthesizer, p99\t%.3f\tms\t< 1 ms\n", at(viaRelay, 0.99));
+  std::printf("FIGURE\tMIDI note received (ALSA sequencer) to note-on at the synthesizer, p50 (1000 notes)\t%.3f\tms\t\n", at(direct, 0.5));
+  std::printf("FIGURE\tMIDI note received (ALSA sequencer) to note-on at the synthesizer, p99\t%.3f\tms\t< 1 ms\n", at(direct, 0.99));
+  return 0;
+}

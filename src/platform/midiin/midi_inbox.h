@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/midi_in_service.h"
+#include "platform/window_toolkit.h"
+
+namespace vesko {
+
+// The note message in raw MIDI bytes; running status is resolved by the
+// libraries, so anything but a full note-on or note-off gives nothing.
+std::optional<MidiInEvent> noteEventOf(const unsigned char* bytes, std::size_t size);
+
+// Hands events from the MIDI libraries' threads to the toolkit's thread.
+// push() holds a lock only to append; one posted drain call takes the
+// events out one by one, so a handler that runs a nested event loop still
+// sees them in order.
+class MidiInbox {
+ public:
+  explicit MidiInbox(WindowToolkit& tk);
+  ~MidiInbox();
+  MidiInbox(const MidiInbox&) = delete;
+  MidiInbox& operator=(const MidiInbox&) = delete;
+
+  // Toolkit thread only.
+  void setListener(MidiInService::Listener listener);
+  // Any thread.
+  void push(const MidiInEvent& event);
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::deque<MidiInEvent> queue;
+    bool drainPosted = false;
+    MidiInService::Listener listener;  // toolkit thread only
+  };
+  static void drain(Shared& shared);
+
+  WindowToolkit& tk_;
+  // Posted drains hold it weakly: one that comes after the inbox is gone
+  // does nothing.
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace vesko

@@ -1,0 +1,36 @@
+#pragma once
+#include <jack/ringbuffer.h>
+#include <semaphore.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/midiin/midi_inbox.h"
+
+namespace vesko {
+
+// Carries events out of a realtime thread (JACK's process callback), which
+// must neither lock nor allocate: it writes into a lock-free ring and posts
+// a semaphore; the relay's own thread moves them on to the inbox.
+class MidiRelay {
+ public:
+  explicit MidiRelay(MidiInbox& inbox);
+  ~MidiRelay();
+  MidiRelay(const MidiRelay&) = delete;
+  MidiRelay& operator=(const MidiRelay&) = delete;
+
+  // From one producer thread at a time. False when the ring is full (the
+  // toolkit's thread has been stalled for thousands of notes).
+  bool push(const MidiInEvent& event);
+
+ private:
+  void run();
+
+  MidiInbox& inbox_;
+  jack_ringbuffer_t* ring_;
+  sem_t wake_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace vesko

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# MIDI keyboards play the program with nothing set up: on a JACK server
+# without a sound card, a sender that exists at start and one started later
+# are connected by the program itself; their notes sound, light their keys
+# and go into a recording that is saved as a score text file.
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin midi_input "$1"
+files="$E2E_ARTIFACTS/files"
+mkdir -p "$files"
+at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
+click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
+
+export JACK_DEFAULT_SERVER="vesko-e2e-$$"
+# Starts a MIDI sender whose output port is $1:out; "send $1 bytes" feeds it.
+start_sender() {
+  local fifo="$E2E_ARTIFACTS/$1.in"
+  mkfifo "$fifo"
+  "$E2E_BUILD/tests/midi_sender_probe" "$1" <"$fifo" >"$E2E_ARTIFACTS/$1.out" 2>&1 &
+  E2E_PIDS+=($!)
+  eval "pid_$1=$!"
+  exec {fd}>"$fifo"
+  eval "fd_$1=$fd"
+  wait_line "$E2E_ARTIFACTS/$1.out" ready 50 || fail "sender $1 did not start"
+}
+send() { local v="fd_$1"; echo "$2" >&"${!v}"; }
+connected() { jack_lsp -c 2>/dev/null | grep -A3 "^$1:out\$" | grep -q "^ *vesko-keyboard:in\$"; }
+# Mean brightness of a few pixels of the screenshot $1 around screen point (x, y).
+brightness() { convert "$1" -crop 4x4+$(($2 - 2))+$(($3 - 2)) -colorspace Gray -format "%[fx:mean]" info:; }
+# Screen points inside the lower, white-only part of key 60 and inside black key 61.
+key60="$(at 325 295)"
+key61="$(at 336 255)"
+
+step "a JACK server without a sound card"
+launch jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
+jackd_pid=$LAUNCHED_PID
+for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+start_sender early
+
+step "the program connects to the sender by itself"
+launch program "$E2E_BUILD/vesko-keyboard"
+program_pid=$LAUNCHED_PID
+win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
+sleep 1.5
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+for _ in $(seq 1 30); do connected early && break; sleep 0.1; done
+connected early || fail "not connected to early:out: $(jack_lsp -c)"
+listen 0.5 >/dev/null  # the null sink wakes up
+shot "before"
+
+step "notes sound and light their keys"
+send early "90 3C 64"
+sleep 0.5
+shot "key-60-lit"
+send early "90 3D 64"  # legato: 60 is released first
+sleep 0.5
+shot "key-61-lit"
+r=$(listen 0.8)
+send early "80 3D 00"
+loud "$r" || fail "a held MIDI note was silent (RMS $r)"
+sleep 0.3
+shot "after"
+b0=$(brightness "$E2E_ARTIFACTS/before.png" $key60)
+b1=$(brightness "$E2E_ARTIFACTS/key-60-lit.png" $key60)
+b2=$(brightness "$E2E_ARTIFACTS/key-61-lit.png" $key60)
+c0=$(brightness "$E2E_ARTIFACTS/before.png" $key61)
+c2=$(brightness "$E2E_ARTIFACTS/key-61-lit.png" $key61)
+c3=$(brightness "$E2E_ARTIFACTS/after.png" $key61)
+echo "key 60: $b0 -> $b1 -> $b2; key 61: $c0 -> $c2 -> $c3"
+differ() { awk -v a="$1" -v b="$2" 'BEGIN {d = a - b; exit !(d > 0.05 || d < -0.05)}'; }
+differ "$b0" "$b1" || fail "key 60 did not light ($b0, $b1)"
+differ "$b1" "$b2" || fail "key 60 stayed lit after 61 came ($b1, $b2)"
+differ "$c0" "$c2" || fail "key 61 did not light ($c0, $c2)"
+differ "$c2" "$c3" || fail "key 61 stayed lit after its note-off ($c2, $c3)"
+r=$(listen 0.6)
+quiet "$r" || fail "still sounding after the note-off (RMS $r)"
+
+step "a recording of MIDI notes is saved"
+click_at 320 167
+send early "90 3C 64"; sleep 0.35
+send early "90 40 64"; sleep 0.35  # legato again
+send early "80 3C 00"; sleep 0.1   # not the sounding note: nothing
+send early "90 40 00"; sleep 0.2   # velocity 0 ends 64
+send early "90 64 50"; sleep 0.3   # note 100 has no key
+send early "80 64 00"; sleep 0.2
+click_at 320 167
+click_at 684 169 0.1
+choose_file "$files/midi.txt" "" "save-dialog"
+xdotool key Return  # 保存文件成功
+sleep 0.3
+[ -f "$files/midi.txt" ] || fail "nothing saved"
+head -c 4 "$files/midi.txt" | grep -q vmid || fail "not a score text file"
+notes=$(sed -n 3p "$files/midi.txt" | tr ' ' '\n' | grep @ | cut -d@ -f1 | tr '\n' ' ')
+echo "score: $(sed -n 3p "$files/midi.txt")"
+[ "$notes" = "60 64 100 " ] || fail "recorded notes '$notes'"
+sed -n 3p "$files/midi.txt" | tr -d '\r' | grep -Eq '^([0-9]+@)?[0-9]+\.?( ([0-9]+@)?[0-9]+\.?)*$' || fail "score not well formed"
+
+step "a sender started later is connected within 2 s"
+t0=$(date +%s%N)
+start_sender late
+until connected late; do
+  [ $(( ($(date +%s%N) - t0) / 1000000 )) -gt 2000 ] && fail "late:out not connected after 2 s"
+  sleep 0.02
+done
+echo "connected after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+send late "90 43 64"
+r=$(listen 0.6)
+send late "80 43 00"
+loud "$r" || fail "the late sender was silent (RMS $r)"
+
+step "a sender that goes away and comes back is connected again"
+kill "$pid_early"; wait "$pid_early" 2>/dev/null  # unplugged
+for _ in $(seq 1 50); do jack_lsp 2>/dev/null | grep -q "^early:out$" || break; sleep 0.1; done
+jack_lsp 2>/dev/null | grep -q "^early:out$" && fail "the sender did not go away"
+rm -f "$E2E_ARTIFACTS/early.in"
+start_sender early
+for _ in $(seq 1 20); do connected early && break; sleep 0.1; done
+connected early || fail "early:out not connected again"
+
+step "the JACK server stops and starts again"
+kill "$jackd_pid"; wait "$jackd_pid" 2>/dev/null
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended with the server"
+launch jackd2 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
+for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+rm -f "$E2E_ARTIFACTS/late.in"
+start_sender late
+for _ in $(seq 1 30); do connected late && break; sleep 0.1; done
+connected late || fail "not connected after the server came back: $(jack_lsp -c)"
+send late "90 48 64"
+r=$(listen 0.6)
+send late "80 48 00"
+loud "$r" || fail "silent after the server came back (RMS $r)"
+
+step "nothing about MIDI or JACK printed"
+grep -i -E "jack|midi|rtmidi" "$E2E_ARTIFACTS/program.out" && fail "the program printed the above"
+echo ok
