@@ -46,10 +46,6 @@ launch() {
   LAUNCHED_PID=$!
 }
 
-# The main window sits at (50, 50): its coordinates to the screen's.
-at() { echo $((50 + $1)) $((50 + $2)); }
-click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
-
 # RMS of what the sink plays during the next $1 seconds.
 listen() {
   local raw="$E2E_ARTIFACTS/listen.raw"
@@ -85,20 +81,6 @@ wait_line() {
   return 1
 }
 
-# RMS of what the sink plays during the next $1 seconds.
-listen() {
-  local raw="$E2E_ARTIFACTS/listen.raw"
-  parec -d testsink.monitor --raw --format=s16le --rate=48000 --channels=1 >"$raw" 2>/dev/null &
-  local p=$!
-  sleep "$1"
-  kill -INT "$p" 2>/dev/null; wait "$p" 2>/dev/null
-  python3 -c "
-import sys, struct, math
-d = open('$raw', 'rb').read()
-n = len(d) // 2
-s = struct.unpack('<%dh' % n, d[:n * 2]) if n else ()
-print('%.5f' % (math.sqrt(sum(x * x for x in s) / n) / 32768 if n else 0))"
-}
 loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
 quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }
 
