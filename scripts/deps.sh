@@ -9,11 +9,11 @@ RUN_PKGS=(fluid-soundfont-gm timgm6mb-soundfont fonts-wqy-microhei qt6-translati
   qt6-qpa-plugins libqt6svg6 pulseaudio pulseaudio-utils libasound2-plugins)
 TEST_PKGS=(xvfb xdotool x11-utils sox imagemagick clang libclang-rt-14-dev python3-mido fluidsynth
   desktop-file-utils appstream)
-DEB_PKGS=(debhelper lintian)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 [ "${1:-}" = "--test" ] && want+=("${TEST_PKGS[@]}")
-[ "${1:-}" = "--deb" ] && want+=("${DEB_PKGS[@]}")
+# scripts/make-deb.sh: what builds and checks the Debian package.
+[ "${1:-}" = "--deb" ] && want+=(debhelper lintian)
 
 missing=()
 for p in "${want[@]}"; do

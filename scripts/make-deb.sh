@@ -42,7 +42,8 @@ fi
 
 # A compiler cache, when there is one, makes rebuilds of the same copy quick.
 command -v ccache >/dev/null && export CMAKE_CXX_COMPILER_LAUNCHER=ccache
-export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
+# No debug symbols package: only the program's package is handed out.
+export DEB_BUILD_OPTIONS="parallel=$(nproc) noddebs ${DEB_BUILD_OPTIONS:-}"
 (cd "$src" && dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 || {
   tail -n 40 "$work/build.log" >&2
   echo "dpkg-buildpackage failed; the whole log is $work/build.log" >&2
