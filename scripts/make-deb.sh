@@ -30,7 +30,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     [ -e "$f" ] && printf '%s\0' "$f"
   done | tar -c --null -T - | tar -x -C "$src"
 else
-  tar -c --exclude='./build*' --exclude=./dist --exclude=./artifacts . | tar -x -C "$src"
+  tar -c --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=./artifacts . | tar -x -C "$src"
 fi
 
 # Build dependencies the program gained that deps.sh does not list yet.

@@ -11,6 +11,8 @@ e2e_begin deb_package "$here"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Wait for another apt-get or dpkg to finish rather than fail at once.
+apt=($SUDO apt-get -o DPkg::Lock::Timeout=300)
 pkg=vesko-keyboard
 desktop=/usr/share/applications/vesko-keyboard.desktop
 metainfo=/usr/share/metainfo/io.vesko.keyboard.metainfo.xml
@@ -22,7 +24,7 @@ installed() {
 # A failed run leaves nothing installed either.
 finish() {
   local rc=$?
-  installed && $SUDO apt-get purge -y -qq "$pkg" >/dev/null 2>&1
+  installed && "${apt[@]}" purge -y -qq "$pkg" >/dev/null 2>&1
   (exit $rc)
   e2e_end
 }
@@ -68,8 +70,8 @@ lintian --fail-on error,warning "$deb" 2>&1 | tee "$E2E_ARTIFACTS/lintian.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors or warnings"
 
 step "install with apt-get"
-installed && { $SUDO apt-get purge -y -qq "$pkg" >/dev/null || fail "could not remove an earlier install"; }
-$SUDO apt-get install -y "$deb" >"$E2E_ARTIFACTS/install.txt" 2>&1 ||
+installed && { "${apt[@]}" purge -y -qq "$pkg" >/dev/null || fail "could not remove an earlier install"; }
+"${apt[@]}" install -y "$deb" >"$E2E_ARTIFACTS/install.txt" 2>&1 ||
   { tail -n 20 "$E2E_ARTIFACTS/install.txt"; fail "apt-get install failed"; }
 dpkg -L "$pkg" >"$E2E_ARTIFACTS/files.txt" || fail "dpkg knows no files of $pkg"
 expected=(/usr/bin/vesko-keyboard "$desktop" "$metainfo"
@@ -97,7 +99,7 @@ read -ra argv <<<"$(sed 's/ *%[fFuUdDnNickvm]//g' <<<"$exec_line")"
 start_and_play from-desktop-entry "${argv[@]}"
 
 step "purge leaves nothing behind"
-$SUDO apt-get purge -y "$pkg" >"$E2E_ARTIFACTS/purge.txt" 2>&1 ||
+"${apt[@]}" purge -y "$pkg" >"$E2E_ARTIFACTS/purge.txt" 2>&1 ||
   { tail -n 20 "$E2E_ARTIFACTS/purge.txt"; fail "apt-get purge failed"; }
 installed && fail "$pkg is still known to dpkg after the purge"
 left=()
