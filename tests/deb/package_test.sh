@@ -88,6 +88,8 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli validate: $metainfo"
 
 step "start from PATH"
+# Earlier tests in the same sound server may have left its volume turned down.
+pactl set-sink-mute testsink 0 && pactl set-sink-volume testsink 100% || fail "no null sink to listen to"
 [ "$(command -v vesko-keyboard)" = /usr/bin/vesko-keyboard ] || fail "vesko-keyboard is not /usr/bin's on PATH"
 start_and_play from-path vesko-keyboard
 
