@@ -45,5 +45,8 @@ if [ -f resources/vesko-keyboard.desktop ]; then
   appstreamcli validate --no-net --explain resources/vesko-keyboard.metainfo.xml || status=1
 fi
 
+step "Debian package: build, lintian, install, start, purge"
+bash tests/deb/package_test.sh || status=1
+
 step "done, status $status"
 exit $status

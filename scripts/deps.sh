@@ -15,6 +15,8 @@ TEST_PKGS=(xvfb xdotool x11-utils sox imagemagick clang libclang-rt-14-dev pytho
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 [ "${1:-}" = "--test" ] && want+=("${TEST_PKGS[@]}")
+# scripts/make-deb.sh: what builds and checks the Debian package.
+[ "${1:-}" = "--deb" ] && want+=(debhelper lintian)
 
 missing=()
 for p in "${want[@]}"; do
