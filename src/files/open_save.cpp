@@ -4,6 +4,7 @@
 #include "files/midi_writer.h"
 #include "files/score_file.h"
 #include "score/note_schedule.h"
+#include "score/score_text.h"
 
 namespace vesko {
 
@@ -22,7 +23,6 @@ std::optional<AudioFormat> audioFormatOf(const std::string& fileName) {
 
 namespace {
 
-constexpr const char* kRecordingTail = "p@2";
 // Shorter renders finish before a dialog could be read.
 constexpr int kProgressAfterMs = 500;
 

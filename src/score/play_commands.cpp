@@ -8,6 +8,7 @@
 #include "playing/notes.h"
 #include "score/playback.h"
 #include "score/recorder.h"
+#include "score/score_text.h"
 
 namespace vesko {
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int kMediaPollMs = 50;
 constexpr int kBlinkMs = 350;
-// Appended to a recording before it plays: a recorded score ends with a
-// space, so this becomes a closing rest of 480 ms.
-constexpr const char* kRecordingTail = "p@2";
 // A track count and a complete track length.
 constexpr std::size_t kShortestMidiFile = 22;
 

@@ -5,6 +5,10 @@
 
 namespace vesko {
 
+// Appended to a recording before it plays or is saved: a recorded score
+// ends with a space, so this becomes a closing rest of 480 ms.
+constexpr const char* kRecordingTail = "p@2";
+
 // Texts are GBK byte strings: a byte of 0x80 or more and the byte after it
 // form one character, so separators and trailing spaces are only ever found
 // on character boundaries.
