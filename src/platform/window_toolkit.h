@@ -43,6 +43,12 @@ struct ControlDef {
   Rgb brush{0, 0, 0};                          // canvas fill
   int fontPixels = 0;                          // 0: the toolkit's default
   bool monospace = false;
+  bool bold = false;
+  // Labels: more than 0 lays the caption out in this many equal cells across
+  // the label's parent, each character centred in its own cell and a "."
+  // drawn as a round dot, so that labels stacked above one another line up
+  // cell by cell.
+  int cells = 0;
   std::string link;  // hyperlink target
 };
 

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,9 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/qt/art.h"
 #include "platform/qt/key_adapter.h"
@@ -175,9 +178,66 @@ class WindowWidget : public ArtBox {
   bool dragging_ = false;
 };
 
+// A label whose caption sits in equal cells: a character stays centred in
+// its cell whatever the font's advance, and a "." is a round dot in the
+// middle of the label, the way octave dots are printed over and under the
+// digits of numbered notation.
+class CellLabel : public QLabel {
+ public:
+  CellLabel(int cells, QWidget* parent) : QLabel(parent), cells_(cells) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(ink);
+    p.setFont(font());
+    const QFontMetricsF fm(font());
+    const QString s = text();
+    // The cells run across the panel the label sits on, so that labels
+    // stacked at slightly different lefts still line up cell by cell.
+    const QWidget* across = parentWidget() ? parentWidget() : this;
+    const qreal origin = across == this ? 0 : -x();
+    const qreal cell = qreal(across->width()) / cells_;
+    // Digits stand centred on the label's middle line: their ink is about
+    // the height of a capital.
+    const qreal baseline = (height() + fm.capHeight()) / 2;
+    // Dots are snapped to whole device pixels, so that even at scale 1 a
+    // dot is a crisp round spot and two stacked dots stay apart.
+    const qreal dpr = devicePixelRatioF();
+    const int dotPixels = std::max(2, qRound(cell * 0.4 * dpr));
+    const auto snap = [dpr, dotPixels](qreal logical) {
+      const qreal device = logical * dpr;
+      return (dotPixels % 2 ? std::floor(device) + 0.5 : std::round(device)) / dpr;
+    };
+    // A little over the snapped size rounds off the corners of small dots.
+    const qreal radius = (dotPixels + 0.2) / (2 * dpr);
+    for (int i = 0; i < s.size() && i < cells_; ++i) {
+      const QChar ch = s.at(i);
+      if (ch.isSpace()) continue;
+      const qreal centre = origin + (i + 0.5) * cell;
+      if (ch == QLatin1Char('.')) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(snap(centre), snap(height() / 2.0)), radius, radius);
+        p.setPen(ink);
+        continue;
+      }
+      const QRectF glyph = fm.tightBoundingRect(QString(ch));
+      p.drawText(QPointF(centre - glyph.center().x(), baseline), QString(ch));
+    }
+  }
+
+ private:
+  int cells_;
+};
+
 QFont fontFor(const ControlDef& d) {
   QFont f = d.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
   if (d.fontPixels > 0) f.setPixelSize(d.fontPixels);
+  f.setBold(d.bold);
   return f;
 }
 
@@ -386,7 +446,7 @@ void QtToolkit::controlCreated(Ctl c) {
     case Kind::Label:
     case Kind::TransLabel:
     case Kind::HyperLinker: {
-      auto* label = new QLabel(parent);
+      auto* label = d.cells > 0 ? new CellLabel(d.cells, parent) : new QLabel(parent);
       label->setFont(fontFor(d));
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(d.kind != Kind::HyperLinker && !d.monospace);
