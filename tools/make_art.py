@@ -511,6 +511,20 @@ def splash():
     return svg(w, h, b, defs)
 
 
+def about_background():
+    """The about window: the program's name beside the emblem (drawn by the
+    window at 22,14), a rule under the description and a keyboard strip."""
+    w, h = 314, 177
+    defs = lin('ab', [(0, '#ffffff'), (1, '#e9f2f9')])
+    b = rect(0, 0, w, h, 'url(#ab)')
+    b += (f'<text x="62" y="29" font-family="{FONT}" font-size="17" font-weight="bold" fill="#0b2a44">'
+          f'Vesko<tspan fill="#11609a">电子琴</tspan></text>\n')
+    b += text(164, 29, '1.0', 17, '#5a6b7c', anchor='start')
+    b += rect(14, 84, 286, 1, '#c9d7e3')
+    b += f'<g opacity="0.55">{keys_motif(17, 146, 280, 22, 28, lit=(14,))}</g>\n'
+    return svg(w, h, b, defs)
+
+
 def emblem_body(size):
     """A rounded blue tile with three piano keys and a note; scales to any size."""
     k = size / 32
@@ -569,6 +583,7 @@ def main():
     write('key_black_lit', key_black(True))
     write('splash', splash())
     write('emblem', emblem())
+    write('about_background', about_background())
     write('vesko-keyboard', app_icon(), folder=RES)
 
 

@@ -44,12 +44,14 @@ struct ControlDef {
   int fontPixels = 0;                          // 0: the toolkit's default
   bool monospace = false;
   bool bold = false;
+  int indent = 0;  // labels: pixels left free before the text, on every line
+  bool middle = false;  // labels: the text centred on the label's height, not at its top
   // Labels: more than 0 lays the caption out in this many equal cells across
   // the label's parent, each character centred in its own cell and a "."
   // drawn as a round dot, so that labels stacked above one another line up
   // cell by cell.
   int cells = 0;
-  std::string link;  // hyperlink target
+  std::string link;  // hyperlink target: a web address or an absolute file path
 };
 
 // A row with its name, kind, place and size; the rest as ControlDef starts it.
@@ -122,6 +124,10 @@ class WindowToolkit {
   virtual int messageBox(const std::string& text, int flags) = 0;
   // True when the user confirmed; the name is then the dialog's file name.
   virtual bool showFileDialog(Ctl dialog, FileDialogMode mode) = 0;
+  // Opens a web address, or a local file given by its absolute path, in
+  // the user's browser. A clicked HyperLinker opens its link this way.
+  // False when nothing could open it.
+  virtual bool openLink(const std::string& target) = 0;
 
   Ctl control(Win w, const std::string& name) const;
   Win windowOf(Ctl c) const;

@@ -33,6 +33,10 @@ class HeadlessToolkit : public WindowToolkit {
   void processPendingEvents() override { ++pendingEventRuns_; }
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
+  bool openLink(const std::string& target) override {
+    openedLinks_.push_back(target);
+    return true;
+  }
   void raise(Ctl c) override;
 
   // --- the clock ---
@@ -63,6 +67,8 @@ class HeadlessToolkit : public WindowToolkit {
   // --- what a user would see ---
   const std::vector<MessageBoxShown>& messageBoxes() const { return messageBoxes_; }
   const std::vector<FileDialogShown>& fileDialogs() const { return fileDialogs_; }
+  // What the user's browser was asked to open, in order.
+  const std::vector<std::string>& openedLinks() const { return openedLinks_; }
   std::vector<CanvasRect> canvasRects(Ctl canvas) const;
   std::string windowShape(Win w) const;
   Win focusedWindow() const { return focused_; }
@@ -91,6 +97,7 @@ class HeadlessToolkit : public WindowToolkit {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::vector<MessageBoxShown> messageBoxes_;
   std::vector<FileDialogShown> fileDialogs_;
+  std::vector<std::string> openedLinks_;
   std::vector<Ctl> raised_;  // in the order they were raised
 };
 

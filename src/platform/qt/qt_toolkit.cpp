@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -402,6 +404,12 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   return true;
 }
 
+bool QtToolkit::openLink(const std::string& target) {
+  if (target.empty()) return false;
+  const QString t = text(target);
+  return QDesktopServices::openUrl(t.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(t) : QUrl(t));
+}
+
 void QtToolkit::raise(Ctl c) {
   WindowToolkit::raise(c);
   QWidget* w = widgetOf(c);
@@ -448,11 +456,14 @@ void QtToolkit::controlCreated(Ctl c) {
     case Kind::HyperLinker: {
       auto* label = d.cells > 0 ? new CellLabel(d.cells, parent) : new QLabel(parent);
       label->setFont(fontFor(d));
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setAlignment(Qt::AlignLeft | (d.middle ? Qt::AlignVCenter : Qt::AlignTop));
+      // QLabel's own indent would also push top-aligned text down.
+      label->setContentsMargins(d.indent, 0, 0, 0);
       label->setWordWrap(d.kind != Kind::HyperLinker && !d.monospace);
       if (d.kind == Kind::HyperLinker) {
-        label->setOpenExternalLinks(true);
         label->setTextFormat(Qt::RichText);
+        label->setOpenExternalLinks(false);
+        connect(label, &QLabel::linkActivated, this, [this, c] { userClicked(c); });
       } else {
         label->setTextFormat(Qt::PlainText);
         QPalette pal = label->palette();
@@ -616,6 +627,7 @@ void QtToolkit::userClicked(Ctl c) {
     st.checked = !st.checked;
     if (QWidget* w = widgetOf(c)) w->update();
   }
+  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
 }
 

@@ -34,6 +34,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   void processPendingEvents() override;
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
+  bool openLink(const std::string& target) override;
   void raise(Ctl c) override;
 
   QWidget* widgetOf(Ctl c) const;

@@ -1,0 +1,128 @@
+// The settings and about windows on the real toolkit, looked at as a user
+// sees them: where the key name stands, where the help link leads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "../unit/app_fixture.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace vesko::testing {
+namespace {
+
+// Takes the URLs QDesktopServices is asked to open, instead of a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+class SmallWindows : public ::testing::Test {
+ protected:
+  QtToolkit tk{*qApp};
+  std::shared_ptr<MidiLog> log = std::make_shared<MidiLog>();
+  std::unique_ptr<MidiOut> midi;
+  TestMixer mixer;
+  TestMedia media;
+  std::unique_ptr<App> app;
+
+  void SetUp() override {
+    std::vector<std::unique_ptr<MidiDevice>> devices;
+    devices.push_back(std::make_unique<RecordingMidiDevice>("dev0", log));
+    midi = std::make_unique<MidiOut>(std::move(devices));
+    mixer.addFullLines();
+    app = std::make_unique<App>(tk, *midi, mixer, media);
+    startProgram(*app);
+  }
+
+  // Clicks a main-window button that opens a modal window, runs `look` on
+  // that window while it is shown, then closes it.
+  void whileOpen(const char* button, Win App::*window, const char* shotName, const std::function<void(Win)>& look) {
+    bool looked = false;
+    QTimer::singleShot(20, [&] {
+      const Win w = (*app).*window;
+      QWidget* widget = tk.windowWidget(w);
+      if (widget) {
+        if (const char* dir = std::getenv("VESKO_SHOTS"))
+          widget->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(shotName) + ".png"));
+        look(w);
+        looked = true;
+      }
+      tk.destroyWindow(w);
+    });
+    tk.userClicked(tk.control(app->main, button));
+    EXPECT_TRUE(looked) << "the window did not open";
+  }
+
+  template <class T>
+  T* widget(Win w, const char* name) {
+    return qobject_cast<T*>(tk.widgetOf(tk.control(w, name)));
+  }
+};
+
+// The dark pixels of a window's picture inside a rectangle.
+QRect inkIn(const QImage& shot, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(shot.pixel(x, y)) < 110) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+TEST_F(SmallWindows, KeyNameStandsInsideItsGroupBesideTheSlider) {
+  whileOpen("图形按钮4", &App::settings, "settings", [&](Win w) {
+    QGroupBox* group = widget<QGroupBox>(w, "分组框3");
+    QSlider* slider = widget<QSlider>(w, "滑块条1");
+    QLabel* key = widget<QLabel>(w, "标签1");
+    ASSERT_TRUE(group && slider && key);
+    EXPECT_EQ(key->text(), QStringLiteral("C调"));
+    const QImage shot = key->window()->grab().toImage();
+    ASSERT_EQ(shot.devicePixelRatio(), 1.0);
+    const QRect text = inkIn(shot, key->geometry());
+    ASSERT_FALSE(text.isEmpty()) << "the key name is not drawn";
+    // Inside the group's frame, below its title, clear of its border.
+    const QRect inside = group->contentsRect().translated(group->pos());
+    EXPECT_TRUE(inside.contains(text)) << "text " << text.top() << ".." << text.bottom() << " frame inside "
+                                       << inside.top() << ".." << inside.bottom();
+    // On the slider's line: a reader pairs them.
+    const int middle = text.center().y();
+    EXPECT_GE(middle, slider->geometry().top());
+    EXPECT_LE(middle, slider->geometry().bottom());
+  });
+}
+
+TEST_F(SmallWindows, AboutLinkOpensTheInstalledHelpPage) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  whileOpen("关于", &App::about, "about", [&](Win w) {
+    QLabel* link = widget<QLabel>(w, "超级链接框1");
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated(QStringLiteral("#"));
+  });
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(catcher.urls.size(), 1);
+  const QString page = catcher.urls.front().toLocalFile();
+  EXPECT_EQ(page, QDir(QStringLiteral(VESKO_SOURCE_DIR "/resources/help/index.html")).canonicalPath());
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  for (const char* topic : {"Z X C V B N M", "录音", ".mid", "系统音量打开失败"})
+    EXPECT_TRUE(html.contains(QString::fromUtf8(topic))) << topic;
+}
+
+}  // namespace
+}  // namespace vesko::testing
+
+#include "small_windows_test.moc"
