@@ -6,6 +6,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -87,7 +92,7 @@ TEST_F(SmallWindows, KeyNameStandsInsideItsGroupBesideTheSlider) {
     QSlider* slider = widget<QSlider>(w, "滑块条1");
     QLabel* key = widget<QLabel>(w, "标签1");
     ASSERT_TRUE(group && slider && key);
-    EXPECT_EQ(key->text(), QStringLiteral("C调"));
+    EXPECT_EQ(key->text().toStdString(), "C调");
     const QImage shot = key->window()->grab().toImage();
     ASSERT_EQ(shot.devicePixelRatio(), 1.0);
     const QRect text = inkIn(shot, key->geometry());
@@ -114,12 +119,48 @@ TEST_F(SmallWindows, AboutLinkOpensTheInstalledHelpPage) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   ASSERT_EQ(catcher.urls.size(), 1);
   const QString page = catcher.urls.front().toLocalFile();
-  EXPECT_EQ(page, QDir(QStringLiteral(VESKO_SOURCE_DIR "/resources/help/index.html")).canonicalPath());
+  EXPECT_EQ(page.toStdString(), QDir(QStringLiteral(VESKO_SOURCE_DIR "/resources/help/index.html")).canonicalPath().toStdString());
   QFile file(page);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString html = QString::fromUtf8(file.readAll());
   for (const char* topic : {"Z X C V B N M", "录音", ".mid", "系统音量打开失败"})
     EXPECT_TRUE(html.contains(QString::fromUtf8(topic))) << topic;
+}
+
+// The dialog's columns are Chinese even when the system's locale is C or
+// English (ctest runs with whatever LANG it was given).
+TEST_F(SmallWindows, FileDialogColumnsAndFiltersReadChinese) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("歌曲")));
+  QFile file(dir.filePath(QStringLiteral("a.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(60, 'x'));
+  file.close();
+  QStringList filters;
+  QString size, type, date;
+  QTimer::singleShot(20, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    filters = dlg->nameFilters();
+    dlg->setDirectory(dir.path());
+    auto* details = dlg->findChild<QTreeView*>();
+    const QAbstractItemModel* m = details->model();
+    QTest::qWaitFor([&] { return m->rowCount(details->rootIndex()) == 2; }, 5000);
+    for (int row = 0; row < m->rowCount(details->rootIndex()); ++row) {
+      const auto cell = [&](int column) { return m->index(row, column, details->rootIndex()).data().toString(); };
+      if (cell(0) == QStringLiteral("a.txt")) size = cell(1), date = cell(3);
+      if (cell(0) == QStringLiteral("歌曲")) type = cell(2);
+    }
+    dlg->reject();
+  });
+  EXPECT_FALSE(tk.showFileDialog(tk.control(app->main, "通用对话框1"), FileDialogMode::Open));
+  EXPECT_TRUE(filters.contains(QStringLiteral("*.mid"))) << filters.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(filters.contains(QStringLiteral("*.mid (*.mid)")));
+  EXPECT_EQ(size.toStdString(), "60 字节");
+  EXPECT_EQ(type.toStdString(), "文件夹");
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  EXPECT_EQ(date.toStdString(), chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat).toStdString());
 }
 
 }  // namespace

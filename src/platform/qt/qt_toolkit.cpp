@@ -6,6 +6,12 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -236,6 +242,35 @@ class CellLabel : public QLabel {
   int cells_;
 };
 
+// The file dialog's model writes sizes and dates in the system's locale,
+// which is English on an English or C system; these columns are written
+// here in the program's own (Chinese) locale instead.
+class ChineseFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case 1:
+        if (files->isDir(source)) break;
+        return QLocale().formattedDataSize(files->size(source));
+      case 3:
+        return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Qt's Chinese catalogue has no word for a folder in the type column.
+class ChineseFileTypes : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QStringLiteral("文件夹") : QFileIconProvider::type(info);
+  }
+};
+
 QFont fontFor(const ControlDef& d) {
   QFont f = d.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
   if (d.fontPixels > 0) f.setPixelSize(d.fontPixels);
@@ -383,10 +418,18 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
 }
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
+  ChineseFileTypes types;  // outlives the dialog that uses it
   QFileDialog dlg;
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  const QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid (*.mid)")};
+  dlg.setIconProvider(&types);
+  dlg.setProxyModel(new ChineseFileColumns(&dlg));
+  // Size, type and date wide enough to be read whole.
+  if (auto* details = dlg.findChild<QTreeView*>())
+    for (int column = 1; column <= 3; ++column)
+      details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // A filter without parentheses is its own pattern and shows as written.
+  const QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid")};
   dlg.setNameFilters(filters);
   dlg.selectNameFilter(filters.front());
   dlg.setDefaultSuffix(QStringLiteral("txt"));
