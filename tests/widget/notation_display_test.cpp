@@ -10,8 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../unit/app_fixture.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program.h"
 #include "score/playback.h"
 
 namespace vesko::testing {
@@ -101,28 +100,16 @@ std::vector<Column> readNotation(const QImage& shot, int scale) {
   return columns;
 }
 
-class NotationDisplay : public ::testing::TestWithParam<int> {
+class NotationDisplay : public QtProgramOn<::testing::TestWithParam<int>> {
  protected:
-  QtToolkit tk{*qApp};
-  std::shared_ptr<MidiLog> log = std::make_shared<MidiLog>();
-  std::unique_ptr<MidiOut> midi;
-  TestMixer mixer;
-  TestMedia media;
-  std::unique_ptr<App> app;
-
   void SetUp() override {
-    std::vector<std::unique_ptr<MidiDevice>> devices;
-    devices.push_back(std::make_unique<RecordingMidiDevice>("dev0", log));
-    midi = std::make_unique<MidiOut>(std::move(devices));
-    mixer.addFullLines();
-    app = std::make_unique<App>(tk, *midi, mixer, media);
-    startProgram(*app);
-    tk.setVisible(tk.control(app->main, "音值画板"), true);
+    QtProgramOn::SetUp();
+    tk.setVisible(ctl("音值画板"), true);
   }
 
   // Plays the score's notes one tick at a time, with the real timer held.
   void playNotes(const std::string& score, int count) {
-    const Ctl engine = tk.control(app->main, "时钟2");
+    const Ctl engine = ctl("时钟2");
     if (app->st.playPos == 0) startPlayback(*app, score);
     for (int i = 0; i < count; ++i) {
       playbackTick(*app, Event{});
@@ -132,7 +119,7 @@ class NotationDisplay : public ::testing::TestWithParam<int> {
 
   QImage grabPanel(const char* shotName) {
     const int scale = GetParam();
-    QWidget* panel = tk.widgetOf(tk.control(app->main, "音值画板"));
+    QWidget* panel = tk.widgetOf(ctl("音值画板"));
     QImage shot(panel->size() * scale, QImage::Format_ARGB32_Premultiplied);
     shot.setDevicePixelRatio(scale);
     shot.fill(Qt::white);

@@ -19,8 +19,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "../unit/app_fixture.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program.h"
 
 namespace vesko::testing {
 namespace {
@@ -34,24 +33,8 @@ class UrlCatcher : public QObject {
   void open(const QUrl& url) { urls.push_back(url); }
 };
 
-class SmallWindows : public ::testing::Test {
+class SmallWindows : public QtProgramOn<> {
  protected:
-  QtToolkit tk{*qApp};
-  std::shared_ptr<MidiLog> log = std::make_shared<MidiLog>();
-  std::unique_ptr<MidiOut> midi;
-  TestMixer mixer;
-  TestMedia media;
-  std::unique_ptr<App> app;
-
-  void SetUp() override {
-    std::vector<std::unique_ptr<MidiDevice>> devices;
-    devices.push_back(std::make_unique<RecordingMidiDevice>("dev0", log));
-    midi = std::make_unique<MidiOut>(std::move(devices));
-    mixer.addFullLines();
-    app = std::make_unique<App>(tk, *midi, mixer, media);
-    startProgram(*app);
-  }
-
   // Clicks a main-window button that opens a modal window, runs `look` on
   // that window while it is shown, then closes it.
   void whileOpen(const char* button, Win App::*window, const char* shotName, const std::function<void(Win)>& look) {
@@ -67,7 +50,7 @@ class SmallWindows : public ::testing::Test {
       }
       tk.destroyWindow(w);
     });
-    tk.userClicked(tk.control(app->main, button));
+    tk.userClicked(ctl(button));
     EXPECT_TRUE(looked) << "the window did not open";
   }
 
@@ -154,7 +137,7 @@ TEST_F(SmallWindows, FileDialogColumnsAndFiltersReadChinese) {
     }
     dlg->reject();
   });
-  EXPECT_FALSE(tk.showFileDialog(tk.control(app->main, "通用对话框1"), FileDialogMode::Open));
+  EXPECT_FALSE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Open));
   EXPECT_TRUE(filters.contains(QStringLiteral("*.mid"))) << filters.join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(filters.contains(QStringLiteral("*.mid (*.mid)")));
   EXPECT_EQ(size.toStdString(), "60 字节");
