@@ -511,6 +511,20 @@ def splash():
     return svg(w, h, b, defs)
 
 
+def about_background():
+    """The about window: the program's name beside the emblem (drawn by the
+    window at 22,14), a rule under the description and a keyboard strip."""
+    w, h = 314, 177
+    defs = lin('ab', [(0, '#ffffff'), (1, '#e9f2f9')])
+    b = rect(0, 0, w, h, 'url(#ab)')
+    b += (f'<text x="62" y="29" font-family="{FONT}" font-size="17" font-weight="bold" fill="#0b2a44">'
+          f'Vesko<tspan fill="#11609a">电子琴</tspan></text>\n')
+    b += text(164, 29, '1.0', 17, '#5a6b7c', anchor='start')
+    b += rect(14, 84, 286, 1, '#c9d7e3')
+    b += f'<g opacity="0.55">{keys_motif(17, 146, 280, 22, 28, lit=(14,))}</g>\n'
+    return svg(w, h, b, defs)
+
+
 def emblem_body(size):
     """A rounded blue tile with three piano keys and a note; scales to any size."""
     k = size / 32
@@ -536,28 +550,9 @@ def emblem():
 
 
 def app_icon():
-    s = 256
-    defs = lin('ib', [(0, '#465268'), (1, '#1b212c')])
-    defs += lin('il', [(0, '#4fc6f2'), (1, '#178fc4')])
-    b = rect(16, 28, 224, 200, '#0b0e13', rx=36)
-    b += rect(20, 32, 216, 192, 'url(#ib)', rx=32)
-    b += rect(20, 32, 216, 60, '#ffffff', rx=32, extra=' fill-opacity="0.06"')
-    # display with a wave
-    b += rect(44, 52, 100, 44, '#07090c', rx=6)
-    b += rect(48, 56, 92, 36, 'url(#il)', rx=3)
-    pts = ' L'.join(f'{52 + i * 2:.1f} {74 - 11 * math.sin(i / 42 * 4 * math.pi):.1f}' for i in range(43))
-    b += f'<path d="M{pts}" fill="none" stroke="#eafaff" stroke-width="4" stroke-linecap="round"/>\n'
-    # preset lamps and a knob
-    for i in range(3):
-        b += rect(160 + i * 20, 56, 14, 12, '#2b323d', rx=3)
-        b += f'<circle cx="{167 + i * 20}" cy="80" r="4" fill="{"#5dff3a" if i == 0 else "#22402a"}"/>\n'
-    # keys
-    b += rect(36, 112, 184, 96, '#07090c', rx=6)
-    for i in range(7):
-        b += rect(40 + i * 25.7, 114, 23.7, 90, '#f7f7f3' if i != 2 else '#8fd2ff', rx=4)
-    for i in (0, 1, 3, 4, 5):
-        b += rect(40 + (i + 1) * 25.7 - 8.5, 114, 15, 54, '#181b20', rx=3)
-    return svg(s, s, b, defs)
+    """The launcher icon: the emblem of the windows, drawn at 256."""
+    d, b = emblem_body(256)
+    return svg(256, 256, b, d)
 
 
 def main():
@@ -588,6 +583,7 @@ def main():
     write('key_black_lit', key_black(True))
     write('splash', splash())
     write('emblem', emblem())
+    write('about_background', about_background())
     write('vesko-keyboard', app_icon(), folder=RES)
 
 

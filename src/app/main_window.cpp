@@ -33,7 +33,12 @@ ControlDef notationLabel(const char* name, int left, int top, int height) {
   c.parent = "音值画板";
   c.background = Rgb{8, 36, 64};  // dark digits on the blue display
   c.monospace = true;
-  c.fontPixels = name == std::string("乐谱") ? 14 : 10;
+  // A line holds 11 notes of two characters each, the first a space; one
+  // more cell leaves as much room after the last digit as before the first.
+  // The mark labels' dots fall in the cells of the digits they belong to.
+  c.cells = 23;
+  c.fontPixels = 12;
+  c.bold = true;
   return c;
 }
 

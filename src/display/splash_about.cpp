@@ -1,6 +1,7 @@
 #include "display/splash_about.h"
 
 #include "app/bindings.h"
+#include "platform/help_page.h"
 
 namespace vesko {
 
@@ -45,23 +46,30 @@ WindowDef aboutWindowDef() {
   w.width = 314;
   w.height = 177;
   w.centred = true;
-  w.background = "";
+  // The picture carries the program's name beside the icon, top-aligned
+  // with it; the texts below line up with the name's left edge.
+  w.background = "about_background";
+  constexpr Rgb kInk{27, 36, 48};
+  constexpr int kTextLeft = 62;
   ControlDef icon = controlDef("图片框1", Kind::PicBox, 22, 14, 32, 32);
   icon.picture = "emblem";
   w.controls.push_back(icon);
   ControlDef text = controlDef("标签2", Kind::Label, 19, 33, 280, 48);
-  // The first line stays blank: the icon covers the label's top left.
-  text.caption = "\n        Vesko电子琴1.0\n用鼠标或电脑键盘弹奏61键钢琴，录音并播放乐曲。";
+  text.caption = "用鼠标或电脑键盘弹奏61键钢琴，\n录音、播放，保存为乐谱或MIDI文件。";
   text.fontPixels = 12;
-  text.background = Rgb{0, 0, 0};
+  text.background = kInk;
+  text.indent = kTextLeft - text.left;
   w.controls.push_back(text);
   ControlDef intro = controlDef("标签1", Kind::Label, 14, 91, 344, 14);
-  intro.caption = "欢迎访问我们的网站：";
-  intro.background = Rgb{0, 0, 0};
+  intro.caption = "按键、录音播放和文件格式，请看：";
+  intro.fontPixels = 12;
+  intro.background = kInk;
+  intro.indent = kTextLeft - intro.left;
   w.controls.push_back(intro);
+  // The help page installed with the program, opened in the user's browser.
   ControlDef link = controlDef("超级链接框1", Kind::HyperLinker, 79, 105, 147, 24);
-  link.caption = "vesko.example.org";
-  link.link = "https://vesko.example.org/";
+  link.caption = "使用帮助";
+  link.link = helpPagePath();
   w.controls.push_back(link);
   return w;
 }

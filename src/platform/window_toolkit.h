@@ -43,7 +43,15 @@ struct ControlDef {
   Rgb brush{0, 0, 0};                          // canvas fill
   int fontPixels = 0;                          // 0: the toolkit's default
   bool monospace = false;
-  std::string link;  // hyperlink target
+  bool bold = false;
+  int indent = 0;  // labels: pixels left free before the text, on every line
+  bool middle = false;  // labels: the text centred on the label's height, not at its top
+  // Labels: more than 0 lays the caption out in this many equal cells across
+  // the label's parent, each character centred in its own cell and a "."
+  // drawn as a round dot, so that labels stacked above one another line up
+  // cell by cell.
+  int cells = 0;
+  std::string link;  // hyperlink target: a web address or an absolute file path
 };
 
 // A row with its name, kind, place and size; the rest as ControlDef starts it.
@@ -126,6 +134,10 @@ class WindowToolkit {
   // the user cancelled or the program is ending.
   virtual bool waitWithProgress(const std::string& text, int showAfterMs,
                                 const std::function<std::optional<double>()>& progress) = 0;
+  // Opens a web address, or a local file given by its absolute path, in
+  // the user's browser. A clicked HyperLinker opens its link this way.
+  // False when nothing could open it.
+  virtual bool openLink(const std::string& target) = 0;
 
   Ctl control(Win w, const std::string& name) const;
   Win windowOf(Ctl c) const;

@@ -45,8 +45,10 @@ WindowDef settingsWindowDef() {
   slider.maximum = 87;
   slider.position = 36;
   c.push_back(slider);
+  // The key name stands on the slider's line, inside the group's frame.
   c.push_back(item("标签1", Kind::Label, 248, 151, 38, 25));
   c.back().fontPixels = 14;
+  c.back().middle = true;
   c.push_back(item("按钮1", Kind::Button, 79, 195, 72, 24, "确认(&O)"));
   c.push_back(item("按钮2", Kind::Button, 160, 195, 72, 24, "取消(&C)"));
   return w;

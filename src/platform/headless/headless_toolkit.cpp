@@ -151,6 +151,7 @@ bool HeadlessToolkit::click(Ctl c) {
     st.checked = !st.checked;
     changed(c, Prop::Checked);
   }
+  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
   return true;
 }

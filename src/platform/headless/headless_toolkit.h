@@ -39,6 +39,10 @@ class HeadlessToolkit : public WindowToolkit {
   // millisecond; the manual clock stands still meanwhile.
   bool waitWithProgress(const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
+  bool openLink(const std::string& target) override {
+    openedLinks_.push_back(target);
+    return true;
+  }
   void raise(Ctl c) override;
 
   // --- the clock ---
@@ -76,6 +80,8 @@ class HeadlessToolkit : public WindowToolkit {
   const std::vector<FileDialogShown>& fileDialogs() const { return fileDialogs_; }
   // The texts of the progress dialogs shown.
   const std::vector<std::string>& progressDialogs() const { return progressDialogs_; }
+  // What the user's browser was asked to open, in order.
+  const std::vector<std::string>& openedLinks() const { return openedLinks_; }
   std::vector<CanvasRect> canvasRects(Ctl canvas) const;
   std::string windowShape(Win w) const;
   Win focusedWindow() const { return focused_; }
@@ -106,6 +112,7 @@ class HeadlessToolkit : public WindowToolkit {
   std::vector<FileDialogShown> fileDialogs_;
   int progressCancels_ = 0;
   std::vector<std::string> progressDialogs_;
+  std::vector<std::string> openedLinks_;
   std::vector<Ctl> raised_;  // in the order they were raised
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

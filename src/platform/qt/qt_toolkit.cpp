@@ -3,9 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +26,10 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/qt/art.h"
 #include "platform/qt/key_adapter.h"
@@ -176,9 +187,95 @@ class WindowWidget : public ArtBox {
   bool dragging_ = false;
 };
 
+// A label whose caption sits in equal cells: a character stays centred in
+// its cell whatever the font's advance, and a "." is a round dot in the
+// middle of the label, the way octave dots are printed over and under the
+// digits of numbered notation.
+class CellLabel : public QLabel {
+ public:
+  CellLabel(int cells, QWidget* parent) : QLabel(parent), cells_(cells) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(ink);
+    p.setFont(font());
+    const QFontMetricsF fm(font());
+    const QString s = text();
+    // The cells run across the panel the label sits on, so that labels
+    // stacked at slightly different lefts still line up cell by cell.
+    const QWidget* across = parentWidget() ? parentWidget() : this;
+    const qreal origin = across == this ? 0 : -x();
+    const qreal cell = qreal(across->width()) / cells_;
+    // Digits stand centred on the label's middle line: their ink is about
+    // the height of a capital.
+    const qreal baseline = (height() + fm.capHeight()) / 2;
+    // Dots are snapped to whole device pixels, so that even at scale 1 a
+    // dot is a crisp round spot and two stacked dots stay apart.
+    const qreal dpr = devicePixelRatioF();
+    const int dotPixels = std::max(2, qRound(cell * 0.4 * dpr));
+    const auto snap = [dpr, dotPixels](qreal logical) {
+      const qreal device = logical * dpr;
+      return (dotPixels % 2 ? std::floor(device) + 0.5 : std::round(device)) / dpr;
+    };
+    // A little over the snapped size rounds off the corners of small dots.
+    const qreal radius = (dotPixels + 0.2) / (2 * dpr);
+    for (int i = 0; i < s.size() && i < cells_; ++i) {
+      const QChar ch = s.at(i);
+      if (ch.isSpace()) continue;
+      const qreal centre = origin + (i + 0.5) * cell;
+      if (ch == QLatin1Char('.')) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(snap(centre), snap(height() / 2.0)), radius, radius);
+        p.setPen(ink);
+        continue;
+      }
+      const QRectF glyph = fm.tightBoundingRect(QString(ch));
+      p.drawText(QPointF(centre - glyph.center().x(), baseline), QString(ch));
+    }
+  }
+
+ private:
+  int cells_;
+};
+
+// The file dialog's model writes sizes and dates in the system's locale,
+// which is English on an English or C system; these columns are written
+// here in the program's own (Chinese) locale instead.
+class ChineseFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case 1:
+        if (files->isDir(source)) break;
+        return QLocale().formattedDataSize(files->size(source));
+      case 3:
+        return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Qt's Chinese catalogue has no word for a folder in the type column.
+class ChineseFileTypes : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QStringLiteral("文件夹") : QFileIconProvider::type(info);
+  }
+};
+
 QFont fontFor(const ControlDef& d) {
   QFont f = d.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
   if (d.fontPixels > 0) f.setPixelSize(d.fontPixels);
+  f.setBold(d.bold);
   return f;
 }
 
@@ -324,10 +421,18 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
 }
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
+  ChineseFileTypes types;  // outlives the dialog that uses it
   QFileDialog dlg;
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid (*.mid)")};
+  dlg.setIconProvider(&types);
+  dlg.setProxyModel(new ChineseFileColumns(&dlg));
+  // Size, type and date wide enough to be read whole.
+  if (auto* details = dlg.findChild<QTreeView*>())
+    for (int column = 1; column <= 3; ++column)
+      details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // A filter without parentheses is its own pattern and shows as written.
+  QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid")};
   if (mode == FileDialogMode::Save)
     filters << QStringLiteral("WAV 音频 (*.wav)") << QStringLiteral("FLAC 音频 (*.flac)")
             << QStringLiteral("Ogg Vorbis 音频 (*.ogg)");
@@ -337,7 +442,10 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   // A name typed without extension gets the one of the chosen entry.
   QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
     const qsizetype dot = filter.lastIndexOf(QStringLiteral("*."));
-    if (dot >= 0) dlg.setDefaultSuffix(filter.mid(dot + 2).chopped(1));
+    if (dot < 0) return;
+    QString suffix = filter.mid(dot + 2);
+    if (suffix.endsWith(QLatin1Char(')'))) suffix.chop(1);
+    dlg.setDefaultSuffix(suffix);
   });
   if (mode == FileDialogMode::Open) {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -390,6 +498,12 @@ bool QtToolkit::waitWithProgress(const std::string& message, int showAfterMs,
   return done;
 }
 
+bool QtToolkit::openLink(const std::string& target) {
+  if (target.empty()) return false;
+  const QString t = text(target);
+  return QDesktopServices::openUrl(t.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(t) : QUrl(t));
+}
+
 void QtToolkit::raise(Ctl c) {
   WindowToolkit::raise(c);
   QWidget* w = widgetOf(c);
@@ -434,13 +548,16 @@ void QtToolkit::controlCreated(Ctl c) {
     case Kind::Label:
     case Kind::TransLabel:
     case Kind::HyperLinker: {
-      auto* label = new QLabel(parent);
+      auto* label = d.cells > 0 ? new CellLabel(d.cells, parent) : new QLabel(parent);
       label->setFont(fontFor(d));
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setAlignment(Qt::AlignLeft | (d.middle ? Qt::AlignVCenter : Qt::AlignTop));
+      // QLabel's own indent would also push top-aligned text down.
+      label->setContentsMargins(d.indent, 0, 0, 0);
       label->setWordWrap(d.kind != Kind::HyperLinker && !d.monospace);
       if (d.kind == Kind::HyperLinker) {
-        label->setOpenExternalLinks(true);
         label->setTextFormat(Qt::RichText);
+        label->setOpenExternalLinks(false);
+        connect(label, &QLabel::linkActivated, this, [this, c] { userClicked(c); });
       } else {
         label->setTextFormat(Qt::PlainText);
         QPalette pal = label->palette();
@@ -604,6 +721,7 @@ void QtToolkit::userClicked(Ctl c) {
     st.checked = !st.checked;
     if (QWidget* w = widgetOf(c)) w->update();
   }
+  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
 }
 

@@ -37,6 +37,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
   bool waitWithProgress(const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
+  bool openLink(const std::string& target) override;
   void raise(Ctl c) override;
 
   QWidget* widgetOf(Ctl c) const;
