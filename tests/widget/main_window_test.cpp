@@ -9,32 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../unit/app_fixture.h"
+#include "qt_program.h"
 #include "app/keyboard.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace vesko::testing {
 namespace {
 
-class QtProgram : public ::testing::Test {
- protected:
-  QtToolkit tk{*qApp};
-  std::shared_ptr<MidiLog> log = std::make_shared<MidiLog>();
-  std::unique_ptr<MidiOut> midi;
-  TestMixer mixer;
-  TestMedia media;
-  std::unique_ptr<App> app;
-
-  void SetUp() override {
-    std::vector<std::unique_ptr<MidiDevice>> devices;
-    devices.push_back(std::make_unique<RecordingMidiDevice>("dev0", log));
-    midi = std::make_unique<MidiOut>(std::move(devices));
-    mixer.addFullLines();
-    app = std::make_unique<App>(tk, *midi, mixer, media);
-    startProgram(*app);
-  }
-  Ctl ctl(const char* name) const { return tk.control(app->main, name); }
-};
+using QtProgram = QtProgramOn<>;
 
 // The numbers of the main window as the program is meant to have them,
 // written out here rather than read from the definition the window was
