@@ -69,7 +69,8 @@ kill -0 "$LAUNCHED_PID" 2>/dev/null || fail "the program ended without its sound
 
 step "the server is back: a key 0.9 s later sounds, no louder than a single note"
 test_env_pulse_restart start
-read -r before after secs <<<"$(capture 1.8 0.9)"
+sleep 0.3  # lets the recording side settle; the key still comes 0.9 s after the return
+read -r before after secs <<<"$(capture 1.8 0.6)"
 echo "before the key: peak $before; after: peak $after ($secs s captured)"
 awk -v p="$after" 'BEGIN {exit !(p > 0.01)}' || fail "the key did not sound within 1 s of the server's return"
 # One piano note peaks near 0.12 here; the notes of an outage all at once
@@ -81,12 +82,17 @@ step "started with no server; the server comes 2 s later"
 kill "$LAUNCHED_PID"; wait "$LAUNCHED_PID" 2>/dev/null
 test_env_pulse_restart stop
 launch program2 "$E2E_BUILD/vesko-keyboard"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window without a server"
+# Without a server the master line cannot be opened either: start-up says so
+# in a message box, answered here.
 sleep 2
+shot "no-server"
+for _ in 1 2; do xdotool key Return; sleep 0.3; done
+win=$(wait_window "Vesko电子琴1.0") || fail "no main window without a server"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 test_env_pulse_restart start
-read -r before after secs <<<"$(capture 1.8 0.9)"
-echo "before the key: peak $before; after: peak $after"
+sleep 0.3
+read -r before after secs <<<"$(capture 1.8 0.6)"
+echo "before the key: peak $before; after: peak $after ($secs s captured)"
 awk -v p="$after" 'BEGIN {exit !(p > 0.01)}' || fail "the key did not sound within 1 s of the server's first appearance"
 lines=$(grep -vc '^$' "$E2E_ARTIFACTS/program2.out")
 [ "$lines" -le 1 ] || fail "$lines lines on stderr for a missing server"

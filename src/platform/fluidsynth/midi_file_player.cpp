@@ -217,7 +217,7 @@ bool MidiFilePlayer::open(const std::string& fileName) {
     PulseOutput::Options out;
     out.streamName = "MIDI文件播放";
     out.sampleRate = static_cast<int>(d.options.sampleRate);
-    out.latencyFrames = static_cast<int>(d.options.sampleRate / 20);
+    out.latencyFrames = static_cast<int>(d.options.sampleRate / 10);
     Impl* impl = &d;
     d.output = std::make_unique<PulseOutput>(
         out, [impl](float* l, float* r, int frames) { impl->render(l, r, frames); },
