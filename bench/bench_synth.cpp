@@ -198,6 +198,13 @@ int main() {
       send(synth, {0x80, 60, 0});
       std::this_thread::sleep_for(std::chrono::milliseconds(1000));
       const long underruns = synth.output()->underruns() - underrunsBefore;
+      if (frames == defaults.latencyFrames) {
+        // Once the tail has died away the synthesizer should not run at all.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const long before = synth.synthesizedBlocks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        figure(("blocks_synthesized_in_2s_idle" + load).c_str(), synth.synthesizedBlocks() - before, "blocks", "0");
+      }
       synth.close();
       stopCapture(parec);
       const std::string suffix = "_" + std::to_string(frames) + "frames" + load;
