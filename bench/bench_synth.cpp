@@ -204,6 +204,23 @@ int main() {
         const long before = synth.synthesizedBlocks();
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         figure(("blocks_synthesized_in_2s_idle" + load).c_str(), synth.synthesizedBlocks() - before, "blocks", "0");
+        // From a note-on on an idle output (silence queued ahead) to the
+        // output thread synthesizing it: the queued silence must be dropped
+        // and the server asked again, not waited out.
+        std::vector<double> wakes;
+        for (int i = 0; i < 20; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          const long blocks = synth.synthesizedBlocks();
+          const auto t0 = Clock::now();
+          send(synth, {0x90, 72, 100});
+          while (synth.synthesizedBlocks() == blocks && Clock::now() - t0 < std::chrono::milliseconds(500))
+            std::this_thread::yield();
+          wakes.push_back(ms(Clock::now() - t0));
+          send(synth, {0xB0, 120, 0});
+        }
+        std::sort(wakes.begin(), wakes.end());
+        figure(("idle_note_on_to_synthesis_median" + load).c_str(), median(wakes), "ms", "-");
+        figure(("idle_note_on_to_synthesis_max" + load).c_str(), wakes.back(), "ms", "-");
       }
       synth.close();
       stopCapture(parec);

@@ -88,13 +88,14 @@ struct MidiFilePlayer::Impl {
   // On the output thread, with zeroed buffers. Reverb and chorus are mixed
   // into the dry pair. Nothing is synthesized unless a song plays, and the
   // song's clock (the rendered audio) stands still while there is no output.
-  void render(float* left, float* right, int frames) {
+  bool render(float* left, float* right, int frames) {
     std::lock_guard<std::mutex> guard(lock);
-    if (state != State::Playing) return;
+    if (state != State::Playing) return true;
     float* dry[2] = {left, right};
     float* effects[4] = {left, right, left, right};
     fluid_synth_process(synth, frames, 4, effects, 2, dry);
     noteProgress();
+    return false;
   }
 
   // The output is back after a time without: whatever was sounding then is
@@ -220,7 +221,7 @@ bool MidiFilePlayer::open(const std::string& fileName) {
     out.latencyFrames = static_cast<int>(d.options.sampleRate / 10);
     Impl* impl = &d;
     d.output = std::make_unique<PulseOutput>(
-        out, [impl](float* l, float* r, int frames) { impl->render(l, r, frames); },
+        out, [impl](float* l, float* r, int frames) { return impl->render(l, r, frames); },
         [impl] { impl->outputReady(); });
   }
   std::lock_guard<std::mutex> guard(d.lock);

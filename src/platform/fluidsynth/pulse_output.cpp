@@ -38,6 +38,9 @@ struct PulseOutput::Impl {
   pa_time_event* retry = nullptr;
   bool stopping = false;
   bool triedRealtime = false;
+  // Output thread: the last render was silent; silence is queued ahead.
+  bool lastQuiet = false;
+  bool padded = false;
   std::vector<float> left = std::vector<float>(kChunkFrames);
   std::vector<float> right = std::vector<float>(kChunkFrames);
 
@@ -146,6 +149,8 @@ struct PulseOutput::Impl {
     auto* self = static_cast<Impl*>(data);
     switch (pa_stream_get_state(s)) {
       case PA_STREAM_READY:
+        self->lastQuiet = false;
+        self->padded = false;
         if (self->ready) self->ready();
         self->owner->connections_.fetch_add(1, std::memory_order_relaxed);
         self->owner->connected_.store(true, std::memory_order_relaxed);
@@ -162,6 +167,13 @@ struct PulseOutput::Impl {
 
   static void write(pa_stream* s, size_t nbytes, void* data) {
     auto* self = static_cast<Impl*>(data);
+    PulseOutput* owner = self->owner;
+    // Armed only after a silent render, and before rendering again: a wake()
+    // that comes after render() looked and found nothing to play then sees
+    // the hint and drops the queued silence.
+    const bool armed = self->lastQuiet && self->options.idleFrames > 0;
+    if (armed) owner->idleHint_.store(true);
+    bool quiet = true;
     constexpr size_t frameBytes = 2 * sizeof(float);
     while (nbytes >= frameBytes) {
       void* buffer = nullptr;
@@ -179,7 +191,7 @@ struct PulseOutput::Impl {
         float* r = self->right.data();
         std::fill(l, l + n, 0.0f);
         std::fill(r, r + n, 0.0f);
-        self->render(l, r, n);
+        quiet = self->render(l, r, n) && quiet;
         for (int i = 0; i < n; ++i) {
           out[2 * (done + i)] = l[i];
           out[2 * (done + i) + 1] = r[i];
@@ -189,6 +201,20 @@ struct PulseOutput::Impl {
       if (pa_stream_write(s, buffer, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
       nbytes -= frames * frameBytes;
     }
+    if (quiet && armed) {
+      // Keeps the stream idleFrames ahead of its buffer, so the next request
+      // comes that much later.
+      const size_t bytes = static_cast<size_t>(self->options.idleFrames) * frameBytes;
+      void* buffer = nullptr;
+      size_t size = bytes;
+      if (pa_stream_begin_write(s, &buffer, &size) == 0 && buffer) {
+        size = std::min(size, bytes) / frameBytes * frameBytes;
+        std::fill_n(static_cast<char*>(buffer), size, 0);
+        if (size > 0 && pa_stream_write(s, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) == 0) self->padded = true;
+      }
+    }
+    if (!quiet) owner->idleHint_.store(false);
+    self->lastQuiet = quiet;
   }
 
   static void operationDone(pa_stream*, int, void* data) {
@@ -230,6 +256,21 @@ PulseOutput::~PulseOutput() {
   pa_threaded_mainloop_unlock(d.loop);
   pa_threaded_mainloop_stop(d.loop);
   pa_threaded_mainloop_free(d.loop);
+}
+
+void PulseOutput::wake() {
+  Impl& d = *impl_;
+  if (!d.loop || !idleHint_.load()) return;
+  pa_threaded_mainloop_lock(d.loop);
+  idleHint_.store(false);
+  if (d.padded && d.stream && pa_stream_get_state(d.stream) == PA_STREAM_READY) {
+    // Asynchronous: the server drops the queued silence and asks for sound
+    // at once, which the output thread renders after this lock is let go.
+    if (pa_operation* op = pa_stream_flush(d.stream, nullptr, nullptr)) pa_operation_unref(op);
+  }
+  d.padded = false;
+  d.lastQuiet = false;
+  pa_threaded_mainloop_unlock(d.loop);
 }
 
 bool PulseOutput::latency(long& bufferUs, long& sinkUs) {

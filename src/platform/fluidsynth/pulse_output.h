@@ -14,8 +14,10 @@ namespace vesko {
 // stream simply stays silent.
 class PulseOutput {
  public:
-  // Fills `frames` frames of each channel. Runs on the output thread.
-  using Render = std::function<void(float* left, float* right, int frames)>;
+  // Fills `frames` frames of each channel (handed over zeroed). Runs on the
+  // output thread. Returns true when it left them silent and will go on
+  // doing so until wake() is called.
+  using Render = std::function<bool(float* left, float* right, int frames)>;
   // Runs on the output thread each time the stream is ready again, before
   // its first render: the place to drop what was played while there was no
   // output, so that it never comes out late.
@@ -29,6 +31,10 @@ class PulseOutput {
     // Ask for real-time scheduling of the output thread (granted to root or
     // within RLIMIT_RTPRIO; refused silently otherwise).
     bool realtime = false;
+    // While render() keeps answering with silence, this much more silence is
+    // queued beyond the buffer, so that the server asks for sound far less
+    // often; wake() drops it again. 0: never.
+    int idleFrames = 0;
   };
 
   static constexpr int kRetryMs = 250;
@@ -37,6 +43,12 @@ class PulseOutput {
   ~PulseOutput();
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
+
+  // Something may sound from now on: silence queued ahead while idle is
+  // dropped, so that it does not delay the sound. Cheap unless silence is
+  // queued; then it takes the output's lock for a moment (never waiting on
+  // the server). Call it after the change that makes render() sound.
+  void wake();
 
   // Whether the stream is playing now.
   bool connected() const { return connected_.load(std::memory_order_relaxed); }
@@ -59,6 +71,8 @@ class PulseOutput {
   std::atomic<long> underruns_{0};
   std::atomic<long> connections_{0};
   std::atomic<bool> realtime_{false};
+  // Set by the output thread while silence may be queued ahead.
+  std::atomic<bool> idleHint_{false};
 };
 
 }  // namespace vesko

@@ -36,7 +36,8 @@ struct SynthDevice::Engine {
     if (settings) delete_fluid_settings(settings);
   }
 
-  void render(float* left, float* right, int frames);
+  // True when it left the block silent and nothing is about to sound.
+  bool render(float* left, float* right, int frames);
 };
 
 namespace {
@@ -58,8 +59,8 @@ constexpr float kInaudible = 3.2e-5f;
 // dry pair, as FluidSynth's own drivers do. While nothing sounds the synthesizer
 // is not run at all, which is most of the program's life: a note-on makes a
 // voice active at once, so the next block is synthesized again.
-void SynthDevice::Engine::render(float* left, float* right, int frames) {
-  if (quiet && fluid_synth_get_active_voice_count(synth) == 0) return;
+bool SynthDevice::Engine::render(float* left, float* right, int frames) {
+  if (quiet && fluid_synth_get_active_voice_count(synth) == 0) return true;
   float* dry[2] = {left, right};
   float* effects[4] = {left, right, left, right};
   fluid_synth_process(synth, frames, 4, effects, 2, dry);
@@ -69,6 +70,9 @@ void SynthDevice::Engine::render(float* left, float* right, int frames) {
   quiet = peak < kInaudible && fluid_synth_get_active_voice_count(synth) == 0;
   scale(left, frames, levels->left.load(std::memory_order_relaxed));
   scale(right, frames, levels->right.load(std::memory_order_relaxed));
+  // A silent block that ends the tail is still written as rendered; only the
+  // blocks after it count as idle.
+  return false;
 }
 
 namespace {
@@ -125,8 +129,11 @@ bool SynthDevice::ensureEngine() {
     out.sampleRate = options_.sampleRate;
     out.latencyFrames = options_.latencyFrames;
     out.realtime = true;
+    // 100 ms of silence queued ahead while idle: about 10 requests a second
+    // from the server instead of about 500.
+    out.idleFrames = options_.sampleRate / 10;
     engine->output = std::make_unique<PulseOutput>(
-        out, [e](float* l, float* r, int frames) { e->render(l, r, frames); },
+        out, [e](float* l, float* r, int frames) { return e->render(l, r, frames); },
         // Notes that slipped in while there was no output end here, before
         // the first block, so they never come out late.
         [e] {
@@ -178,7 +185,10 @@ void SynthDevice::send(const unsigned char* bytes, std::size_t size) {
   if (kind == 0x90 && d2 > 0 && engine_->output && !engine_->output->connected()) return;
   switch (kind) {
     case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
-    case 0x90: fluid_synth_noteon(synth, channel, d1, d2); break;  // velocity 0 is a note off
+    case 0x90:
+      fluid_synth_noteon(synth, channel, d1, d2);  // velocity 0 is a note off
+      if (d2 > 0 && engine_->output) engine_->output->wake();
+      break;
     case 0xA0: fluid_synth_key_pressure(synth, channel, d1, d2); break;
     case 0xB0: fluid_synth_cc(synth, channel, d1, d2); break;  // also 120 sound off, 123 notes off
     case 0xC0: fluid_synth_program_change(synth, channel, d1); break;
