@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 
 using namespace vesko;
@@ -59,24 +60,6 @@ int synthBlockDelay(SynthDevice& synth, int offset) {
   for (int i = 0; i < 256; ++i)
     if (l[i] != 0 || r[i] != 0) return i;
   return 256;
-}
-
-// `pactl list sink-inputs` while our stream plays: its buffer latency, and
-// the latency the sink was configured to for it, in milliseconds.
-void pulseLatency(double& buffer, double& sinkConfigured) {
-  buffer = sinkConfigured = -1;
-  if (FILE* p = popen("pactl list sink-inputs 2>/dev/null", "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-      if (const char* at = std::strstr(line, "Buffer Latency:")) buffer = std::atof(at + 15) / 1000.0;
-    pclose(p);
-  }
-  if (FILE* p = popen("pactl list sinks 2>/dev/null", "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-      if (const char* at = std::strstr(line, "configured ")) sinkConfigured = std::atof(at + 11) / 1000.0;
-    pclose(p);
-  }
 }
 
 // Records the default sink's monitor with parec into `path`.
@@ -174,45 +157,17 @@ int main() {
   }
 
   const SynthDevice::Options defaults;
-  // PulseAudio output buffers one period; the ALSA output all of them.
-  figure("audio_period_configured", 1000.0 * defaults.periodSize / defaults.sampleRate, "ms", "-");
-  figure("audio_buffer_configured_alsa", 1000.0 * defaults.periodSize * defaults.periods / defaults.sampleRate,
-         "ms", "-");
+  figure("synth_output_latency_requested", 1000.0 * defaults.latencyFrames / defaults.sampleRate, "ms", "-");
 
   if (!std::getenv("PULSE_SERVER")) {
     std::fprintf(stderr, "PULSE_SERVER not set: no audio figures\n");
     return 0;
   }
 
-  {
-    std::vector<double> opens;
-    double buffer = -1, sink = -1;
-    for (int i = 0; i < 5; ++i) {
-      SynthDevice synth;
-      const auto t0 = Clock::now();
-      if (!synth.open()) {
-        std::fprintf(stderr, "the synthesizer found no audio output\n");
-        return 1;
-      }
-      opens.push_back(ms(Clock::now() - t0));
-      if (i == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        pulseLatency(buffer, sink);
-        std::fprintf(stderr, "driver %s\n", synth.audioDriver().c_str());
-      }
-    }
-    figure("synth_first_open_pulseaudio_median", median(opens), "ms", "< 400 (window with synthesizer ready)");
-    figure("pulse_buffer_latency", buffer, "ms", "-");
-    figure("pulse_sink_latency_configured", sink, "ms", "-");
-    // A null sink reports no device latency of its own; a sound card adds its own.
-    const double total = 64 * 1000.0 / defaults.sampleRate + buffer + sink;
-    figure("note_on_to_sound_worst_estimate", total, "ms", "< 10");
-    std::fprintf(stderr, "period %d x %d at %d Hz; the estimate is synthesizer block + buffer + sink\n",
-                 defaults.periodSize, defaults.periods, defaults.sampleRate);
-  }
-
-  // Underruns on an idle and on a busy machine (threads spinning alongside,
-  // as many as there are cores at most), for the chosen period and its neighbours.
+  // Key-to-sound = the synthesizer's block + the stream's buffer + the sink,
+  // as the server reports them while a note sounds; and underruns, on an idle
+  // machine and with every core busy (threads spinning alongside), for the
+  // chosen buffer and its neighbours.
   const std::string capture = "/tmp/vesko-bench-synth-" + std::to_string(getpid()) + ".raw";
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int spinning : {0, cores}) {
@@ -223,29 +178,64 @@ int main() {
         volatile unsigned x = 0;
         while (busy.load(std::memory_order_relaxed)) x = x * 1664525u + 1013904223u;
       });
-    for (int period : {defaults.periodSize / 2, defaults.periodSize, defaults.periodSize * 3 / 2}) {
+    const std::string load = "_spinning" + std::to_string(spinning) + "of" + std::to_string(cores);
+    for (int frames : {defaults.latencyFrames / 2, defaults.latencyFrames, defaults.latencyFrames * 3 / 2}) {
       SynthDevice::Options options;
-      options.periodSize = period;
+      options.latencyFrames = frames;
       SynthDevice synth(options);
       const pid_t parec = startCapture(capture);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       if (!synth.open()) break;
+      for (int i = 0; i < 100 && !synth.output()->connected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       send(synth, {0xC0, 19});  // church organ: holds steady while the key is down
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const long underrunsBefore = synth.output()->underruns();
       send(synth, {0x90, 60, 127});
-      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      long bufferUs = -1, sinkUs = -1;
+      synth.output()->latency(bufferUs, sinkUs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       send(synth, {0x80, 60, 0});
       std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      const long underruns = synth.output()->underruns() - underrunsBefore;
+      if (frames == defaults.latencyFrames) {
+        // Once the tail has died away the synthesizer should not run at all.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const long before = synth.synthesizedBlocks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        figure(("blocks_synthesized_in_2s_idle" + load).c_str(), synth.synthesizedBlocks() - before, "blocks", "0");
+        // From a note-on on an idle output (silence queued ahead) to the
+        // output thread synthesizing it: the queued silence must be dropped
+        // and the server asked again, not waited out.
+        std::vector<double> wakes;
+        for (int i = 0; i < 20; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          const long blocks = synth.synthesizedBlocks();
+          const auto t0 = Clock::now();
+          send(synth, {0x90, 72, 100});
+          while (synth.synthesizedBlocks() == blocks && Clock::now() - t0 < std::chrono::milliseconds(500))
+            std::this_thread::yield();
+          wakes.push_back(ms(Clock::now() - t0));
+          send(synth, {0xB0, 120, 0});
+        }
+        std::sort(wakes.begin(), wakes.end());
+        figure(("idle_note_on_to_synthesis_median" + load).c_str(), median(wakes), "ms", "-");
+        figure(("idle_note_on_to_synthesis_max" + load).c_str(), wakes.back(), "ms", "-");
+      }
       synth.close();
       stopCapture(parec);
-      const int gaps = silentGaps(capture);
-      if (gaps < 0) {
-        std::fprintf(stderr, "parec recorded nothing: no underrun figures\n");
-        break;
+      const std::string suffix = "_" + std::to_string(frames) + "frames" + load;
+      if (frames == defaults.latencyFrames) {
+        figure(("key_to_sound_block_buffer_sink" + load).c_str(),
+               64 * 1000.0 / defaults.sampleRate + (bufferUs + sinkUs) / 1000.0, "ms",
+               spinning ? "<= 10 (stretch 5)" : "<= 10");
+        figure(("output_buffer" + load).c_str(), bufferUs / 1000.0, "ms", "-");
+        figure(("sink_latency" + load).c_str(), sinkUs / 1000.0, "ms", "-");
+        figure(("output_thread_realtime" + load).c_str(), synth.output()->realtimeGranted() ? 1 : 0, "yes=1", "-");
       }
-      const std::string name = "underrun_gaps_3s_period" + std::to_string(period) + "_spinning" +
-                               std::to_string(spinning) + "of" + std::to_string(cores);
-      figure(name.c_str(), gaps, "gaps", "0");
+      figure(("underruns_reported_4s" + suffix).c_str(), underruns, "underruns", "0");
+      const int gaps = silentGaps(capture);
+      if (gaps >= 0) figure(("underrun_gaps_4s" + suffix).c_str(), gaps, "gaps", "0");
     }
     busy = false;
     for (auto& t : spinners) t.join();

@@ -16,6 +16,7 @@ for b in "$build"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   "$b" 2>/dev/null | grep '^FIGURE' >>"$rows" || echo "FIGURE	$(basename "$b") failed	-	-	-" >>"$rows"
 done
+[ -x bench/sound_server.sh ] && bash bench/sound_server.sh "$build" 2>/dev/null | grep '^FIGURE' >>"$rows" || true
 [ -x bench/peer.sh ] && bash bench/peer.sh "$build" 2>/dev/null | grep '^FIGURE' >>"$rows" || true
 
 echo "Machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 BUILD_PKGS=(cmake g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libfluidsynth-dev librtmidi-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libjack-jackd2-dev)
+  libpulse-dev libx11-dev libsndfile1-dev libjack-jackd2-dev)
 RUN_PKGS=(fluid-soundfont-gm timgm6mb-soundfont fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   qt6-qpa-plugins libqt6svg6 pulseaudio pulseaudio-utils libasound2-plugins
   libsndfile1)

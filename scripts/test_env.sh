@@ -26,16 +26,7 @@ test_env_start() {
   export DISPLAY=":$n"
 
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse.sock"
-  HOME="$TEST_ENV_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    --use-pid-file=no -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse.sock auth-anonymous=1" \
-    -L "module-null-sink sink_name=testsink" -L "module-always-sink" \
-    >"$TEST_ENV_DIR/pulse.log" 2>&1 &
-  echo $! >"$TEST_ENV_DIR/pulse.pid"
-  for _ in $(seq 1 100); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  pactl set-default-sink testsink >/dev/null 2>&1
+  _test_env_pulse_start
   # alsa-lib's "default" device goes to the same server (pulse plugin).
   export ALSA_CONFIG_PATH="$TEST_ENV_DIR/asound.conf"
   cat >"$ALSA_CONFIG_PATH" <<CONF
@@ -43,6 +34,34 @@ test_env_start() {
 pcm.!default { type pulse }
 ctl.!default { type pulse }
 CONF
+}
+
+# The sound server goes away (ended by its process id) and, unless "stop"
+# is given, comes back on the same socket with the null sink as default, as
+# after a crash and restart of a desktop's server.
+#   test_env_pulse_restart [stop|start]
+test_env_pulse_restart() {
+  local what=${1:-both}
+  if [ "$what" != start ] && [ -f "$TEST_ENV_DIR/pulse.pid" ]; then
+    kill "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null
+    wait "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null
+    rm -f "$TEST_ENV_DIR/pulse.pid"
+  fi
+  [ "$what" = stop ] && return 0
+  _test_env_pulse_start
+}
+
+_test_env_pulse_start() {
+  HOME="$TEST_ENV_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --use-pid-file=no -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse.sock auth-anonymous=1" \
+    -L "module-null-sink sink_name=testsink" -L "module-always-sink" \
+    >>"$TEST_ENV_DIR/pulse.log" 2>&1 &
+  echo $! >"$TEST_ENV_DIR/pulse.pid"
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl set-default-sink testsink >/dev/null 2>&1
 }
 
 test_env_stop() {

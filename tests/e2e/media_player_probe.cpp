@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("length %d\n", player.length());
+  // The output connects on its own thread, and a null sink that has just
+  // got a new stream pauses for over a second before it pulls at its real
+  // rate: the song starts after that, so that its pace is what is measured.
+  if (const char* wait = std::getenv("PROBE_SETTLE_MS")) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(wait)));
   player.play(-1);
   auto start = std::chrono::steady_clock::now();
   for (int t = 100; t <= total; t += 100) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The MIDI-file player through the real audio output on a PulseAudio null
 # sink: it plays in real time and its position meets its length at the end;
-# without any audio output it refuses to open.
+# without a sound server it opens and the song waits, silent, at its start.
 set -u
 BUILD=${1:?build dir}
 PROBE="$BUILD/tests/media_player_probe"
@@ -27,7 +27,7 @@ kill "$warm" 2>/dev/null
 wait "$warm" 2>/dev/null
 
 # Long enough for the end to come also when a busy machine slows the sink.
-out=$("$PROBE" "$song" 7000 2>/dev/null)
+out=$(PROBE_SETTLE_MS=2000 "$PROBE" "$song" 7000 2>/dev/null)
 [ "$(echo "$out" | head -1)" = "length 2000" ] || fail "first line '$(echo "$out" | head -1)', want 'length 2000'"
 # Positions never go back, move on in real time, and end exactly at the length.
 echo "$out" | tail -n +2 | awk '
@@ -51,9 +51,9 @@ printf 'not a midi file' >"$TEST_ENV_DIR/junk.mid"
 out=$("$PROBE" "$TEST_ENV_DIR/junk.mid" 200 2>/dev/null)
 case "$out" in refused:*) ;; *) fail "junk file gave '$out'" ;; esac
 
-# No server behind either driver.
-out=$(PULSE_SERVER="unix:$TEST_ENV_DIR/no-such.sock" "$PROBE" "$song" 200 2>/dev/null)
-case "$out" in "refused: no audio output"*) ;; *) fail "without a server the probe printed '$out'" ;; esac
+# No server: the song's clock is its sound, so it does not move on.
+out=$(PULSE_SERVER="unix:$TEST_ENV_DIR/no-such.sock" "$PROBE" "$song" 300 2>/dev/null | tr '\n' ' ')
+[ "$out" = "length 2000 100 0 200 0 300 0 " ] || fail "without a server the probe printed '$out'"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

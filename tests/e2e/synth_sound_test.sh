@@ -2,7 +2,8 @@
 # The built-in synthesizer is heard: under a private PulseAudio with a null
 # sink, the probe plays note 60 through device 0 while parec records the
 # sink's monitor; the recording must hold a loud part after a quiet start.
-# Without any audio output, device 0 must refuse to open.
+# Without a sound server, device 0 opens all the same, silent, and says so
+# in at most one line.
 set -u
 BUILD=${1:?usage: synth_sound_test.sh BUILD_DIR}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -64,7 +65,11 @@ for i in range(first, last):
 print("silent gaps inside the note: %d" % gaps)
 PY
 
-# No server and (in this environment) no card: the synthesizer must say so.
-PULSE_SERVER="unix:$TEST_ENV_DIR/nowhere.sock" "$PROBE" --no-audio \
-  || { echo "FAIL: device 0 opened with no audio output"; exit 1; }
+# No server: the device is open and unconnected, and the libraries' own
+# messages stay off stderr.
+PULSE_SERVER="unix:$TEST_ENV_DIR/nowhere.sock" "$PROBE" --no-audio 2>"$TEST_ENV_DIR/err.txt" \
+  || { echo "FAIL: with no server device 0 did not open, or claimed an output"; exit 1; }
+lines=$(wc -l <"$TEST_ENV_DIR/err.txt")
+cat "$TEST_ENV_DIR/err.txt"
+[ "$lines" -le 1 ] || { echo "FAIL: $lines lines on stderr with no server"; exit 1; }
 echo "PASS"

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "platform/alsa/sequencer_ports.h"
+#include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/system_midi.h"
 
@@ -182,6 +185,33 @@ TEST(SynthWithoutSoundFont, CannotOpenAndHasNoLine) {
   std::vector<float> left(256, 1.0f), right(256, 1.0f);
   synth.render(left.data(), right.data(), 256);
   EXPECT_EQ(peak(left), 0.0f);
+}
+
+// With the output's server away (here: never there), the device is still
+// usable: open, close and open again, and note-ons are dropped rather than
+// kept for the output's return, where they would all sound at once.
+TEST(SynthWithoutSoundServer, OpensAndDropsNotesInsteadOfQueueingThem) {
+  const char* saved = std::getenv("PULSE_SERVER");
+  const std::string restore = saved ? saved : "";
+  setenv("PULSE_SERVER", "unix:/nonexistent/pulse.sock", 1);
+  {
+    SynthDevice::Options options;
+    options.effects = false;
+    SynthDevice synth(options);
+    if (!synth.hasSoundFont()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(synth.open());
+      synth.close();
+    }
+    ASSERT_TRUE(synth.open());
+    ASSERT_NE(synth.output(), nullptr);
+    EXPECT_FALSE(synth.output()->connected());
+    send(synth, {0x90, 60, 127});
+    send(synth, {0x90, 64, 127});
+    EXPECT_EQ(peak(render(synth, 4800).left), 0.0f);
+    EXPECT_EQ(synth.output()->connections(), 0);
+  }
+  if (saved) setenv("PULSE_SERVER", restore.c_str(), 1); else unsetenv("PULSE_SERVER");
 }
 
 TEST(SynthSystemMidi, DeviceZeroIsTheSynthesizerThenTheSequencerPorts) {

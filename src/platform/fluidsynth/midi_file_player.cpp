@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/fluidsynth/library_logs.h"
+#include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/smf_timing.h"
 #include "platform/fluidsynth/soundfont.h"
 
@@ -50,14 +52,17 @@ struct MidiFilePlayer::Impl {
   Options options;
   std::string error;
 
-  // Everything below is shared with the audio thread and guarded by `lock`,
-  // except the fluidsynth objects' lifetimes, which only open and close change
-  // while no audio thread runs.
+  // Made by the first open() and kept until the player ends; it renders
+  // only while a song plays.
+  std::unique_ptr<PulseOutput> output;
+
+  // Everything below is shared with the output thread and guarded by `lock`.
+  // The fluidsynth objects are made and deleted outside it, while `state` is
+  // Closed, which keeps the output thread away from them.
   std::mutex lock;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
-  fluid_audio_driver_t* driver = nullptr;
   bool soundFont = false;
 
   SmfTiming timing;
@@ -80,19 +85,24 @@ struct MidiFilePlayer::Impl {
     if (tick >= timing.totalTicks || fluid_player_get_status(player) == FLUID_PLAYER_DONE) ended = true;
   }
 
-  static int renderForDriver(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
-    auto* self = static_cast<Impl*>(data);
-    std::lock_guard<std::mutex> guard(self->lock);
-    int result;
-    if (nfx == 0) {
-      // Drivers other than JACK give no effect buffers: mix reverb and chorus into the dry pair.
-      float* fxb[4] = {out[0], out[1], out[0], out[1]};
-      result = fluid_synth_process(self->synth, len, 4, fxb, nout, out);
-    } else {
-      result = fluid_synth_process(self->synth, len, nfx, fx, nout, out);
-    }
-    self->noteProgress();
-    return result;
+  // On the output thread, with zeroed buffers. Reverb and chorus are mixed
+  // into the dry pair. Nothing is synthesized unless a song plays, and the
+  // song's clock (the rendered audio) stands still while there is no output.
+  bool render(float* left, float* right, int frames) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (state != State::Playing) return true;
+    float* dry[2] = {left, right};
+    float* effects[4] = {left, right, left, right};
+    fluid_synth_process(synth, frames, 4, effects, 2, dry);
+    noteProgress();
+    return false;
+  }
+
+  // The output is back after a time without: whatever was sounding then is
+  // not picked up in the middle.
+  void outputReady() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (state != State::Closed) silence();
   }
 
   // Silences what the song left sounding; the player does not on stop.
@@ -127,15 +137,10 @@ struct MidiFilePlayer::Impl {
   }
 
   void teardown() {
-    fluid_audio_driver_t* d;
     {
       std::lock_guard<std::mutex> guard(lock);
-      d = driver;
-      driver = nullptr;
       state = State::Closed;
     }
-    // Deleting the driver joins the audio thread, which takes `lock`.
-    if (d) delete_fluid_audio_driver(d);
     if (player) {
       fluid_player_stop(player);
       delete_fluid_player(player);
@@ -158,9 +163,13 @@ MidiFilePlayer::MidiFilePlayer() : MidiFilePlayer(Options{}) {}
 
 MidiFilePlayer::MidiFilePlayer(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
+  routeLibraryLogs();
 }
 
-MidiFilePlayer::~MidiFilePlayer() { impl_->teardown(); }
+MidiFilePlayer::~MidiFilePlayer() {
+  impl_->output.reset();
+  impl_->teardown();
+}
 
 bool MidiFilePlayer::open(const std::string& fileName) {
   Impl& d = *impl_;
@@ -203,21 +212,20 @@ bool MidiFilePlayer::open(const std::string& fileName) {
   d.timing = std::move(*timing);
   double len = std::round(d.timing.lengthMs());
   d.lengthMs = static_cast<int>(std::min<double>(len, 2147483647.0));
-  d.state = Impl::State::Stopped;
 
-  if (d.options.audioOutput) {
-    // fluidsynth does not fall back from one driver to another by itself.
-    for (const char* name : {"pulseaudio", "alsa"}) {
-      fluid_settings_setstr(d.settings, "audio.driver", name);
-      d.driver = new_fluid_audio_driver2(d.settings, &Impl::renderForDriver, &d);
-      if (d.driver) break;
-    }
-    if (!d.driver) {
-      d.error = "no audio output (neither PulseAudio nor ALSA)";
-      d.teardown();
-      return false;
-    }
+  if (d.options.audioOutput && !d.output) {
+    // Songs want no quick response, only no gaps: a generous buffer.
+    PulseOutput::Options out;
+    out.streamName = "MIDI文件播放";
+    out.sampleRate = static_cast<int>(d.options.sampleRate);
+    out.latencyFrames = static_cast<int>(d.options.sampleRate / 10);
+    Impl* impl = &d;
+    d.output = std::make_unique<PulseOutput>(
+        out, [impl](float* l, float* r, int frames) { return impl->render(l, r, frames); },
+        [impl] { impl->outputReady(); });
   }
+  std::lock_guard<std::mutex> guard(d.lock);
+  d.state = Impl::State::Stopped;
   return true;
 }
 

@@ -7,7 +7,9 @@
 namespace vesko {
 
 // Plays a Standard MIDI File through fluidsynth's file player, with a
-// synthesizer and an audio output of its own that live from open to close.
+// synthesizer of its own that lives from open to close, and an audio output
+// of its own made at the first open and kept for the player's life (it never
+// waits on the sound server, and finds it again after a restart).
 // Position and length come from the file's own tempo map, so the position is
 // exactly the length once the last event has played.
 //
@@ -28,7 +30,8 @@ class MidiFilePlayer : public MediaPlayerService {
   MidiFilePlayer& operator=(const MidiFilePlayer&) = delete;
 
   // Closes any file before; false for a file that cannot be read or is not a
-  // playable Standard MIDI File, or when no audio output can be had.
+  // playable Standard MIDI File. Without a sound server the song waits,
+  // silent, until there is one.
   bool open(const std::string& fileName) override;
   // startMs -1 goes on from where it stands (after the end: from the start);
   // otherwise it plays from that time.

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 
+#include "platform/fluidsynth/library_logs.h"
+#include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/soundfont.h"
 #include "platform/fluidsynth/synth_settings.h"
 
@@ -19,15 +22,22 @@ struct SynthDevice::Levels {
 struct SynthDevice::Engine {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  fluid_audio_driver_t* driver = nullptr;
-  std::string driverName;
   std::shared_ptr<Levels> levels;
+  // Made last and ended first: its thread renders from `synth`.
+  std::unique_ptr<PulseOutput> output;
+  // Output thread only: nothing sounded in the last block and no voice was
+  // active, so blocks are answered with silence without synthesizing.
+  bool quiet = false;
+  std::atomic<long> synthesized{0};
 
   ~Engine() {
-    if (driver) delete_fluid_audio_driver(driver);
+    output.reset();
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
+
+  // True when it left the block silent and nothing is about to sound.
+  bool render(float* left, float* right, int frames);
 };
 
 namespace {
@@ -40,24 +50,32 @@ void scale(float* samples, int frames, int level) {
   for (int i = 0; i < frames; ++i) samples[i] *= gain;
 }
 
-// Runs on the audio driver's thread. The drivers used here hand over zeroed
-// dry buffers and no effect buffers, so reverb and chorus are mixed into the
-// dry pair, as FluidSynth's own callback does.
-int renderForDriver(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
-  auto* engine = static_cast<SynthDevice::Engine*>(data);
-  int result;
-  if (nfx == 0) {
-    float* mixed[4] = {out[0], out[1], out[0], out[1]};
-    result = fluid_synth_process(engine->synth, len, 4, mixed, nout, out);
-  } else {
-    result = fluid_synth_process(engine->synth, len, nfx, fx, nout, out);
-  }
-  if (nout >= 2) {
-    scale(out[0], len, engine->levels->left.load(std::memory_order_relaxed));
-    scale(out[1], len, engine->levels->right.load(std::memory_order_relaxed));
-  }
-  return result;
+// Below -90 dBFS: what remains of a reverb tail there is not heard.
+constexpr float kInaudible = 3.2e-5f;
+
+}  // namespace
+
+// Runs on the output thread with zeroed buffers. Reverb is mixed into the
+// dry pair, as FluidSynth's own drivers do. While nothing sounds the synthesizer
+// is not run at all, which is most of the program's life: a note-on makes a
+// voice active at once, so the next block is synthesized again.
+bool SynthDevice::Engine::render(float* left, float* right, int frames) {
+  if (quiet && fluid_synth_get_active_voice_count(synth) == 0) return true;
+  float* dry[2] = {left, right};
+  float* effects[4] = {left, right, left, right};
+  fluid_synth_process(synth, frames, 4, effects, 2, dry);
+  synthesized.fetch_add(1, std::memory_order_relaxed);
+  float peak = 0;
+  for (int i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+  quiet = peak < kInaudible && fluid_synth_get_active_voice_count(synth) == 0;
+  scale(left, frames, levels->left.load(std::memory_order_relaxed));
+  scale(right, frames, levels->right.load(std::memory_order_relaxed));
+  // A silent block that ends the tail is still written as rendered; only the
+  // blocks after it count as idle.
+  return false;
 }
+
+namespace {
 
 class SynthLine : public MixerLine {
  public:
@@ -83,6 +101,7 @@ class SynthLine : public MixerLine {
 SynthDevice::SynthDevice() : SynthDevice(Options{}) {}
 
 SynthDevice::SynthDevice(Options options) : options_(std::move(options)), levels_(std::make_shared<Levels>()) {
+  routeLibraryLogs();
   if (options_.soundFont.empty()) options_.soundFont = findGeneralMidiSoundFont();
   std::error_code ec;
   haveSoundFont_ = !options_.soundFont.empty() && std::filesystem::is_regular_file(options_.soundFont, ec);
@@ -103,33 +122,32 @@ bool SynthDevice::ensureEngine() {
   engine->synth = new_fluid_synth(engine->settings);
   if (!engine->synth) return false;
   if (fluid_synth_sfload(engine->synth, options_.soundFont.c_str(), 1) == FLUID_FAILED) return false;
+  if (options_.audio) {
+    Engine* e = engine.get();
+    PulseOutput::Options out;
+    out.streamName = "内置软件合成器";
+    out.sampleRate = options_.sampleRate;
+    out.latencyFrames = options_.latencyFrames;
+    out.realtime = true;
+    // 100 ms of silence queued ahead while idle: about 10 requests a second
+    // from the server instead of about 500.
+    out.idleFrames = options_.sampleRate / 10;
+    engine->output = std::make_unique<PulseOutput>(
+        out, [e](float* l, float* r, int frames) { return e->render(l, r, frames); },
+        // Notes that slipped in while there was no output end here, before
+        // the first block, so they never come out late.
+        [e] {
+          fluid_synth_all_sounds_off(e->synth, -1);
+          e->quiet = false;
+        });
+  }
   engine_ = std::move(engine);
   return true;
-}
-
-// PulseAudio first: on a desktop the ALSA "default" device usually leads to
-// the same server through one more layer of buffering. FluidSynth does not
-// try another driver by itself, so each is named in turn.
-bool SynthDevice::startAudio() {
-  fluid_settings_t* s = engine_->settings;
-  fluid_settings_setint(s, "audio.period-size", options_.periodSize);
-  fluid_settings_setint(s, "audio.periods", options_.periods);
-  fluid_settings_setstr(s, "audio.pulseaudio.media-role", "music");
-  for (const char* driver : {"pulseaudio", "alsa"}) {
-    fluid_settings_setstr(s, "audio.driver", driver);
-    engine_->driver = new_fluid_audio_driver2(s, renderForDriver, engine_.get());
-    if (engine_->driver) {
-      engine_->driverName = driver;
-      return true;
-    }
-  }
-  return false;
 }
 
 bool SynthDevice::open() {
   if (open_) return true;
   if (!ensureEngine()) return false;
-  if (options_.audio && !startAudio()) return false;
   open_ = true;
   return true;
 }
@@ -142,17 +160,14 @@ void SynthDevice::close() {
     fluid_synth_all_notes_off(engine_->synth, channel);
     fluid_synth_all_sounds_off(engine_->synth, channel);
   }
-  if (engine_->driver) {
-    delete_fluid_audio_driver(engine_->driver);
-    engine_->driver = nullptr;
-    engine_->driverName.clear();
-  }
   open_ = false;
 }
 
 bool SynthDevice::isOpen() const { return open_; }
 
-std::string SynthDevice::audioDriver() const { return engine_ ? engine_->driverName : std::string(); }
+PulseOutput* SynthDevice::output() const { return engine_ ? engine_->output.get() : nullptr; }
+
+long SynthDevice::synthesizedBlocks() const { return engine_ ? engine_->synthesized.load() : 0; }
 
 void SynthDevice::send(const unsigned char* bytes, std::size_t size) {
   if (!open_ || !bytes || size < 2 || size > 3) return;
@@ -167,9 +182,13 @@ void SynthDevice::send(const unsigned char* bytes, std::size_t size) {
   const int channel = status & 0x0F;
   const int d1 = bytes[1];
   const int d2 = size == 3 ? bytes[2] : 0;
+  if (kind == 0x90 && d2 > 0 && engine_->output && !engine_->output->connected()) return;
   switch (kind) {
     case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
-    case 0x90: fluid_synth_noteon(synth, channel, d1, d2); break;  // velocity 0 is a note off
+    case 0x90:
+      fluid_synth_noteon(synth, channel, d1, d2);  // velocity 0 is a note off
+      if (d2 > 0 && engine_->output) engine_->output->wake();
+      break;
     case 0xA0: fluid_synth_key_pressure(synth, channel, d1, d2); break;
     case 0xB0: fluid_synth_cc(synth, channel, d1, d2); break;  // also 120 sound off, 123 notes off
     case 0xC0: fluid_synth_program_change(synth, channel, d1); break;

@@ -7,9 +7,13 @@
 
 namespace vesko {
 
+class PulseOutput;
+
 // The built-in General MIDI synthesizer: FluidSynth with the system's GM
-// SoundFont, played through PulseAudio (or ALSA when there is no server).
-// The SoundFont is loaded on the first open() and kept for later opens.
+// SoundFont, played through one PulseAudio stream that lives from the first
+// open() to the end of the device. The SoundFont is loaded on that first
+// open and kept. close() and open() only silence and admit notes: they never
+// wait on the sound server, which may come, go and come back meanwhile.
 class SynthDevice : public MidiDevice {
  public:
   struct Options {
@@ -20,14 +24,9 @@ class SynthDevice : public MidiDevice {
     // Empty: findGeneralMidiSoundFont().
     std::string soundFont;
     int sampleRate = 48000;
-    // Frames per audio period and periods in the device buffer. FluidSynth's
-    // PulseAudio output asks for one period of buffer (384: 8 ms, and the
-    // server sets the sink to a third of that, 2.7 ms). 128 and 256 still
-    // underran (audible clicks) on a busy two-core machine; 384 did not, and
-    // with the synthesizer's own block a note sounds within 10 ms. The ALSA
-    // output buffers periods x period-size.
-    int periodSize = 384;
-    int periods = 2;
+    // Key-to-ear buffer asked of the sound server (stream and sink
+    // together), in frames; the synthesizer's own 64-frame block comes on top.
+    int latencyFrames = 384;
   };
 
   // Full scale of the synthesizer line, and where it starts: the top of the
@@ -42,13 +41,16 @@ class SynthDevice : public MidiDevice {
   SynthDevice& operator=(const SynthDevice&) = delete;
 
   std::string name() const override;
-  // Fails (isOpen() false) when there is no SoundFont or no audio output.
+  // Fails (isOpen() false) only when there is no SoundFont. Without a sound
+  // server the device is open and silent, and sounds once a server appears.
   bool open() override;
-  // Silences every channel at once, then stops the audio output.
+  // Silences every channel at once; the audio stream stays.
   void close() override;
   bool isOpen() const override;
   // Channel messages of two or three bytes; anything else is ignored, and so
-  // is everything while the device is closed.
+  // is everything while the device is closed. Note-ons while there is no
+  // audio output are dropped: they would otherwise all sound at once when
+  // the output comes back.
   void send(const unsigned char* bytes, std::size_t size) override;
 
   // Offline mode: synthesizes the next `frames` frames, scaled by the line
@@ -64,11 +66,15 @@ class SynthDevice : public MidiDevice {
   void setLevel(int left, int right);
   void level(int& left, int& right) const;
 
-  // Whether the SoundFont file exists, its path, and the audio driver of
-  // the open device ("pulseaudio", "alsa", or empty).
+  // Whether the SoundFont file exists and its path.
   bool hasSoundFont() const { return haveSoundFont_; }
   const std::string& soundFontPath() const { return options_.soundFont; }
-  std::string audioDriver() const;
+  // The audio output, made by the first open() with audio; null before and
+  // in offline mode.
+  PulseOutput* output() const;
+  // Blocks of sound actually synthesized for the output (not those answered
+  // with silence while nothing sounds).
+  long synthesizedBlocks() const;
   const Options& options() const { return options_; }
 
   // Opaque outside synth_device.cpp; the audio callback and the line reach them.
@@ -77,7 +83,6 @@ class SynthDevice : public MidiDevice {
 
  private:
   bool ensureEngine();
-  bool startAudio();
 
   Options options_;
   std::shared_ptr<Levels> levels_;
