@@ -84,14 +84,38 @@ wait_line() {
 loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
 quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }
 
-# Types a path into the file dialog that has just opened and confirms it.
+# The visible window that is neither the main window nor the root: the
+# dialog that has just opened.
+dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" != "Vesko电子琴1.0" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Types a path into the file dialog that has just opened and confirms it,
+# until the dialog is gone: on a busy machine the name's completion list can
+# take the first Return.
 choose_file() {
-  wait_window "$2" >/dev/null || fail "no file dialog"
+  local id="" tries
+  for _ in $(seq 1 100); do
+    id=$(dialog_window) && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no file dialog"
   sleep 0.4
   shot "$3"
   xdotool key ctrl+a type --delay 5 "$1"
-  xdotool key Return
-  sleep 0.5
+  sleep 0.3
+  for tries in 1 2 3; do
+    xdotool key Return
+    for _ in $(seq 1 20); do
+      xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || { sleep 0.3; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "the file dialog stayed open"
 }
 
 e2e_end() {
