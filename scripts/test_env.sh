@@ -13,8 +13,10 @@ test_env_start() {
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
   # Xvfb picks a free display itself and writes its number to fd 3, so
-  # test runs side by side never take the same one.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$TEST_ENV_DIR/display" \
+  # test runs side by side never take the same one. No reset when the last
+  # client goes: a program started right after another one ended would
+  # otherwise meet a server in the middle of its reset.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$TEST_ENV_DIR/display" \
     >"$TEST_ENV_DIR/xvfb.log" 2>&1 &
   echo $! >"$TEST_ENV_DIR/xvfb.pid"
   local n=""
