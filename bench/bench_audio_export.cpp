@@ -85,8 +85,9 @@ int main() {
     std::sort(speeds.begin(), speeds.end());
     std::sort(cpuSpeeds.begin(), cpuSpeeds.end());
     figure(f.figure, speeds[1], "x real time (median of 3)", ">= 100");
-    // The same by the processor time the render took: what a shared, busy
-    // machine leaves out of the figure above.
+    // The same by the processor time of all the render's threads (the
+    // synthesizer's and the writer's together): the speed with one core to
+    // itself, and what a shared, busy machine leaves out of the figure above.
     figure((std::string(f.figure) + " by CPU time").c_str(), cpuSpeeds[1], "x real time (median of 3)", "-");
   }
   figure("save as sound: peak memory of the process", peakRssMegabytes(), "MB", "-");

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/fluidsynth/soundfont.h"
@@ -21,6 +25,9 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kBlockFrames = 4096;
+// Blocks rendered ahead of the writer: enough to ride out a pause of either
+// thread, a quarter of a megabyte at most.
+constexpr std::size_t kQueuedBlocks = 8;
 // Below half a step of 16 bits: the tail is over once a block holds nothing
 // that would survive into the file.
 constexpr float kSilence = 1.0f / 65536.0f;
@@ -67,14 +74,90 @@ bool makeSynth(Synth& s, const AudioRenderJob& job) {
   return true;
 }
 
-// Renders `frames` frames into the file; false when writing failed.
-bool renderFrames(fluid_synth_t* synth, SNDFILE* file, std::vector<float>& buffer, int frames, float* peak) {
-  fluid_synth_write_float(synth, frames, buffer.data(), 0, kChannels, buffer.data(), 1, kChannels);
+// Writes the blocks given to it on a thread of its own, in the order given.
+// Vorbis encoding takes two to three times as long as the synthesis, so
+// with the two on different processor cores a render takes little more than
+// its encoding alone (the same blocks in the same order: the same file).
+class BlockWriter {
+ public:
+  explicit BlockWriter(SNDFILE* file) : thread_([this, file] { run(file); }) {}
+  // Whatever is still queued is dropped: the render was cancelled or failed.
+  ~BlockWriter() {
+    stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Waits while the queue is full; false once a write has failed.
+  bool write(std::vector<float> block) {
+    std::unique_lock lock(mutex_);
+    roomLeft_.wait(lock, [&] { return stopped_ || blocks_.size() < kQueuedBlocks; });
+    if (stopped_) return false;
+    blocks_.push_back(std::move(block));
+    ready_.notify_one();
+    return true;
+  }
+
+  // Waits until every block given is in the file; false if one is not.
+  bool finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void run(SNDFILE* file) {
+    std::vector<float> block;
+    while (take(block)) {
+      const sf_count_t frames = static_cast<sf_count_t>(block.size() / kChannels);
+      if (sf_writef_float(file, block.data(), frames) != frames) {
+        failed_ = true;
+        stop();
+        return;
+      }
+    }
+  }
+
+  bool take(std::vector<float>& block) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return stopped_ || finished_ || !blocks_.empty(); });
+    if (stopped_ || blocks_.empty()) return false;
+    block = std::move(blocks_.front());
+    blocks_.pop_front();
+    roomLeft_.notify_one();
+    return true;
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    ready_.notify_all();
+    roomLeft_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, roomLeft_;
+  std::deque<std::vector<float>> blocks_;
+  bool finished_ = false, stopped_ = false;
+  bool failed_ = false;  // the writer's own; read after the join
+  std::thread thread_;   // last, so that it starts once the rest is made
+};
+
+// Renders `frames` frames and hands them to the writer; false when writing
+// failed.
+bool renderFrames(fluid_synth_t* synth, BlockWriter& writer, int frames, float* peak) {
+  std::vector<float> block(static_cast<std::size_t>(frames) * kChannels);
+  fluid_synth_write_float(synth, frames, block.data(), 0, kChannels, block.data(), 1, kChannels);
   if (peak) {
     *peak = 0;
-    for (int i = 0; i < frames * kChannels; ++i) *peak = std::max(*peak, std::fabs(buffer[i]));
+    for (const float sample : block) *peak = std::max(*peak, std::fabs(sample));
   }
-  return sf_writef_float(file, buffer.data(), frames) == frames;
+  return writer.write(std::move(block));
 }
 
 RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>& cancel,
@@ -102,7 +185,8 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
   // Overs are clipped rather than wrapped round.
   sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-  std::vector<float> buffer(static_cast<std::size_t>(kBlockFrames) * kChannels);
+  // Declared after `out`: its thread ends before the file is closed.
+  BlockWriter writer(out.file);
   const std::int64_t endFrame = framesAt(job.schedule.endMs);
   const double total = static_cast<double>(endFrame + framesAt(kMaxTailMs));
   std::int64_t done = 0;
@@ -110,7 +194,7 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
     while (done < frame) {
       if (cancel.load()) return false;
       const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - done));
-      if (!renderFrames(s.synth, out.file, buffer, n, nullptr)) return false;
+      if (!renderFrames(s.synth, writer, n, nullptr)) return false;
       done += n;
       progress.store(static_cast<double>(done) / total);
     }
@@ -130,11 +214,12 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
     if (cancel.load()) return RenderOutcome::Cancelled;
     const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, tailEnd - done));
     float peak = 0;
-    if (!renderFrames(s.synth, out.file, buffer, n, &peak)) return RenderOutcome::Failed;
+    if (!renderFrames(s.synth, writer, n, &peak)) return RenderOutcome::Failed;
     done += n;
     progress.store(static_cast<double>(done) / total);
     if (peak < kSilence) break;
   }
+  if (!writer.finish()) return RenderOutcome::Failed;
   if (sf_error(out.file) != SF_ERR_NO_ERROR) return RenderOutcome::Failed;
   // Closing writes the last compressed pages and the final header.
   const int closed = sf_close(out.file);
