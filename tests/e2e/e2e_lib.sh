@@ -84,6 +84,17 @@ wait_line() {
 loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
 quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }
 
+# Clicks the exit button and waits for the program ($1, its pid) to end
+# with code 0.
+exit_program() {
+  local rc
+  click_at 728 15 0.1
+  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "still running after exit"
+  wait "$1"; rc=$?
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
 # The visible window that is neither the main window nor the root: the
 # dialog that has just opened.
 dialog_window() {

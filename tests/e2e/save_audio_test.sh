@@ -94,9 +94,5 @@ sleep 0.5
 [ "$(ls "$files" | sort | tr '\n' ' ')" = "long.ogg song.wav " ] || fail "left behind: $(ls "$files")"
 
 step "exit"
-click_at 728 15 0.1
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running after exit"
-wait "$pid"; rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+exit_program "$pid"
 echo ok

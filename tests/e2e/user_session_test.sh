@@ -115,9 +115,5 @@ v=$(pactl get-sink-volume testsink | grep -o '[0-9]*%' | head -1 | tr -d %)
 [ "$v" -gt 0 ] && [ "$v" -lt 100 ] || fail "sink at $v % after dragging the knob part way down"
 
 step "exit"
-click_at 728 15 0.1
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running after exit"
-wait "$pid"; rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+exit_program "$pid"
 echo ok
