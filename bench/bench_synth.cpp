@@ -198,16 +198,19 @@ int main() {
       send(synth, {0x80, 60, 0});
       std::this_thread::sleep_for(std::chrono::milliseconds(1000));
       const long underruns = synth.output()->underruns() - underrunsBefore;
+      // The capture is of the held note only; the idle notes below are short
+      // and cut off, which would count as gaps.
+      stopCapture(parec);
       if (frames == defaults.latencyFrames) {
         // Once the tail has died away the synthesizer should not run at all.
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         const long before = synth.synthesizedBlocks();
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         figure(("blocks_synthesized_in_2s_idle" + load).c_str(), synth.synthesizedBlocks() - before, "blocks", "0");
-        // From a note-on on an idle output (silence queued ahead) to the
+        // From a note-on on an idle output (idle buffer, silence queued) to the
         // output thread synthesizing it: the queued silence must be dropped
         // and the server asked again, not waited out.
-        std::vector<double> wakes;
+        std::vector<double> wakes, firstNote;
         for (int i = 0; i < 20; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(400));
           const long blocks = synth.synthesizedBlocks();
@@ -216,14 +219,23 @@ int main() {
           while (synth.synthesizedBlocks() == blocks && Clock::now() - t0 < std::chrono::milliseconds(500))
             std::this_thread::yield();
           wakes.push_back(ms(Clock::now() - t0));
+          // The first note's whole way to the ear: its wait for synthesis
+          // plus all that the server holds ahead of the speaker right after
+          // (the note's own first block is in that, so this errs long).
+          long woken = -1, wokenSink = -1;
+          if (synth.output()->latency(woken, wokenSink)) firstNote.push_back(wakes.back() + (woken + wokenSink) / 1000.0);
           send(synth, {0xB0, 120, 0});
         }
         std::sort(wakes.begin(), wakes.end());
         figure(("idle_note_on_to_synthesis_median" + load).c_str(), median(wakes), "ms", "-");
         figure(("idle_note_on_to_synthesis_max" + load).c_str(), wakes.back(), "ms", "-");
+        if (!firstNote.empty()) {
+          std::sort(firstNote.begin(), firstNote.end());
+          figure(("idle_note_on_to_ear_median" + load).c_str(), median(firstNote), "ms", "<= 10");
+          figure(("idle_note_on_to_ear_max" + load).c_str(), firstNote.back(), "ms", "-");
+        }
       }
       synth.close();
-      stopCapture(parec);
       const std::string suffix = "_" + std::to_string(frames) + "frames" + load;
       if (frames == defaults.latencyFrames) {
         figure(("key_to_sound_block_buffer_sink" + load).c_str(),

@@ -33,14 +33,17 @@ printf 'FIGURE\t停止播放 click to window answering, p99\t%s\tms\t< 20\n' "$(
 printf 'FIGURE\t停止播放 click to window answering, max\t%s\tms\t\n' "$(sort -n "$times" | tail -1)"
 rm -f "$times"
 
-# Idle: 10 s after 5 s of rest, /proc/PID/stat, ours and then vmpk's.
+# Idle: 10 s after 5 s of rest, ours and then vmpk's. Time on the CPU from
+# each thread's schedstat (nanoseconds; /proc/PID/stat counts 10 ms ticks,
+# too coarse once the idle program takes well under 0.1 % of a core).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 idle_cpu() {
   local p=$1 a b
   sleep 5
-  a=$(awk '{print $14 + $15}' "/proc/$p/stat")
+  a=$(cpu_ns "$p")
   sleep 10
-  b=$(awk '{print $14 + $15}' "/proc/$p/stat")
-  awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
+  b=$(cpu_ns "$p")
+  awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", 100 * (b - a) / 1e9 / 10}'
 }
 ours=$(idle_cpu "$pid")
 printf 'FIGURE\tidle CPU, window open and nothing playing (10 s)\t%s\t%% of a core\t\n' "$ours"
@@ -68,5 +71,5 @@ if command -v vmpk >/dev/null; then
   theirs=$(idle_cpu "$vp")
   kill "$vp" 2>/dev/null; wait "$vp" 2>/dev/null
   printf 'FIGURE\tidle CPU, vmpk (peer) in the same run\t%s\t%% of a core\t\n' "$theirs"
-  awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "FIGURE\tidle CPU, ours / vmpk\t%.2f\tratio\t<= 1.0\n", a / b }'
+  awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "FIGURE\tidle CPU, ours / vmpk\t%.3f\tratio\t<= 1.0\n", a / b }'
 fi

@@ -219,6 +219,8 @@ bool MidiFilePlayer::open(const std::string& fileName) {
     out.streamName = "MIDI文件播放";
     out.sampleRate = static_cast<int>(d.options.sampleRate);
     out.latencyFrames = static_cast<int>(d.options.sampleRate / 10);
+    // Between songs the stream is asked for sound only four times a second.
+    out.idleFrames = static_cast<int>(d.options.sampleRate / 4);
     Impl* impl = &d;
     d.output = std::make_unique<PulseOutput>(
         out, [impl](float* l, float* r, int frames) { return impl->render(l, r, frames); },
@@ -231,28 +233,43 @@ bool MidiFilePlayer::open(const std::string& fileName) {
 
 bool MidiFilePlayer::play(int startMs) {
   Impl& d = *impl_;
-  std::lock_guard<std::mutex> guard(d.lock);
-  if (d.state == Impl::State::Closed) return false;
-  if (startMs >= 0) {
-    std::int64_t target = std::min(d.timing.tickAt(startMs), d.timing.totalTicks);
-    return d.startAt(target);
+  bool playing;
+  {
+    std::lock_guard<std::mutex> guard(d.lock);
+    if (d.state == Impl::State::Closed) return false;
+    if (startMs >= 0) {
+      std::int64_t target = std::min(d.timing.tickAt(startMs), d.timing.totalTicks);
+      playing = d.startAt(target);
+    } else if (d.state == Impl::State::Playing && !d.ended) {
+      playing = true;
+    } else {
+      playing = d.resume();
+    }
   }
-  if (d.state == Impl::State::Playing && !d.ended) return true;
-  return d.resume();
+  // Outside `lock`: the output thread holds the output's lock while it
+  // takes `lock` in render().
+  if (playing && d.output) d.output->wake();
+  return playing;
 }
 
 bool MidiFilePlayer::pauseOrResume() {
   Impl& d = *impl_;
-  std::lock_guard<std::mutex> guard(d.lock);
-  switch (d.state) {
-    case Impl::State::Playing:
-      d.pause();
-      return true;
-    case Impl::State::Paused:
-      return d.resume();
-    default:
-      return false;
+  bool resumed;
+  {
+    std::lock_guard<std::mutex> guard(d.lock);
+    switch (d.state) {
+      case Impl::State::Playing:
+        d.pause();
+        return true;
+      case Impl::State::Paused:
+        resumed = d.resume();
+        break;
+      default:
+        return false;
+    }
   }
+  if (resumed && d.output) d.output->wake();  // outside `lock`, as in play()
+  return resumed;
 }
 
 bool MidiFilePlayer::stop() {

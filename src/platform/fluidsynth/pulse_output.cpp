@@ -38,9 +38,12 @@ struct PulseOutput::Impl {
   pa_time_event* retry = nullptr;
   bool stopping = false;
   bool triedRealtime = false;
-  // Output thread: the last render was silent; silence is queued ahead.
+  // Output thread: the last render was silent; the stream runs on the idle
+  // buffer (idleFrames) rather than the small one.
   bool lastQuiet = false;
-  bool padded = false;
+  bool idleBuffer = false;
+  // What the server made of playingBuffer() for the current stream.
+  pa_buffer_attr granted{};
   std::vector<float> left = std::vector<float>(kChunkFrames);
   std::vector<float> right = std::vector<float>(kChunkFrames);
 
@@ -79,17 +82,44 @@ struct PulseOutput::Impl {
     pa_stream_set_state_callback(stream, &Impl::streamState, this);
     pa_stream_set_write_callback(stream, &Impl::write, this);
     pa_stream_set_underflow_callback(stream, &Impl::underflow, this);
-    const uint32_t frameBytes = 2 * sizeof(float);
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(options.latencyFrames) * frameBytes;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(-1);
+    const pa_buffer_attr attr = playingBuffer();
     // ADJUST_LATENCY: tlength is the whole latency, stream buffer and sink
     // together, rather than the stream's buffer on top of the sink's default.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_UNMUTED);
     if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) lost();
+  }
+
+  static constexpr uint32_t kFrameBytes = 2 * sizeof(float);
+
+  pa_buffer_attr playingBuffer() const {
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(options.latencyFrames) * kFrameBytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    return attr;
+  }
+
+  // The server asks for more sound each time minreq has been played, however
+  // far ahead the stream is, so at the small buffer it wakes this thread
+  // every couple of milliseconds. While idle the stream asks to be woken
+  // every idleFrames instead. The server gives the sink half of what tlength
+  // leaves beyond twice minreq, so tlength grows by exactly twice the added
+  // minreq and the sink keeps the share it was granted: a sink that held
+  // more while idle would hold the next note back by as much (tens of
+  // milliseconds on the null sink), whereas the stream's own queue is simply
+  // dropped by wake().
+  pa_buffer_attr idleBufferAttr() const {
+    pa_buffer_attr attr = granted;
+    attr.minreq = static_cast<uint32_t>(options.idleFrames) * kFrameBytes;
+    const uint32_t sinkShare = granted.tlength > 2 * granted.minreq ? granted.tlength - 2 * granted.minreq : 0;
+    attr.tlength = sinkShare + 2 * attr.minreq;
+    return attr;
+  }
+
+  void setBuffer(const pa_buffer_attr& attr) {
+    if (pa_operation* op = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr)) pa_operation_unref(op);
   }
 
   // The server went away, refused us, or was never there: let go of
@@ -150,7 +180,8 @@ struct PulseOutput::Impl {
     switch (pa_stream_get_state(s)) {
       case PA_STREAM_READY:
         self->lastQuiet = false;
-        self->padded = false;
+        self->idleBuffer = false;
+        if (const pa_buffer_attr* a = pa_stream_get_buffer_attr(s)) self->granted = *a;
         if (self->ready) self->ready();
         self->owner->connections_.fetch_add(1, std::memory_order_relaxed);
         self->owner->connected_.store(true, std::memory_order_relaxed);
@@ -170,11 +201,11 @@ struct PulseOutput::Impl {
     PulseOutput* owner = self->owner;
     // Armed only after a silent render, and before rendering again: a wake()
     // that comes after render() looked and found nothing to play then sees
-    // the hint and drops the queued silence.
+    // the hint and brings the small buffer back.
     const bool armed = self->lastQuiet && self->options.idleFrames > 0;
     if (armed) owner->idleHint_.store(true);
     bool quiet = true;
-    constexpr size_t frameBytes = 2 * sizeof(float);
+    constexpr size_t frameBytes = kFrameBytes;
     while (nbytes >= frameBytes) {
       void* buffer = nullptr;
       size_t size = nbytes;
@@ -201,17 +232,9 @@ struct PulseOutput::Impl {
       if (pa_stream_write(s, buffer, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
       nbytes -= frames * frameBytes;
     }
-    if (quiet && armed) {
-      // Keeps the stream idleFrames ahead of its buffer, so the next request
-      // comes that much later.
-      const size_t bytes = static_cast<size_t>(self->options.idleFrames) * frameBytes;
-      void* buffer = nullptr;
-      size_t size = bytes;
-      if (pa_stream_begin_write(s, &buffer, &size) == 0 && buffer) {
-        size = std::min(size, bytes) / frameBytes * frameBytes;
-        std::fill_n(static_cast<char*>(buffer), size, 0);
-        if (size > 0 && pa_stream_write(s, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) == 0) self->padded = true;
-      }
+    if (quiet && armed && !self->idleBuffer) {
+      self->setBuffer(self->idleBufferAttr());
+      self->idleBuffer = true;
     }
     if (!quiet) owner->idleHint_.store(false);
     self->lastQuiet = quiet;
@@ -263,12 +286,16 @@ void PulseOutput::wake() {
   if (!d.loop || !idleHint_.load()) return;
   pa_threaded_mainloop_lock(d.loop);
   idleHint_.store(false);
-  if (d.padded && d.stream && pa_stream_get_state(d.stream) == PA_STREAM_READY) {
-    // Asynchronous: the server drops the queued silence and asks for sound
-    // at once, which the output thread renders after this lock is let go.
+  if (d.idleBuffer && d.stream && pa_stream_get_state(d.stream) == PA_STREAM_READY) {
+    // Asynchronous, and handled by the server in this order: the small
+    // buffer first, so that the flush that follows drops the silence queued
+    // at the idle size and the server asks at once for just the small
+    // buffer's worth, which the output thread renders after this lock is let
+    // go.
+    d.setBuffer(d.playingBuffer());
     if (pa_operation* op = pa_stream_flush(d.stream, nullptr, nullptr)) pa_operation_unref(op);
   }
-  d.padded = false;
+  d.idleBuffer = false;
   d.lastQuiet = false;
   pa_threaded_mainloop_unlock(d.loop);
 }

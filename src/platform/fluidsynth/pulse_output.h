@@ -31,9 +31,11 @@ class PulseOutput {
     // Ask for real-time scheduling of the output thread (granted to root or
     // within RLIMIT_RTPRIO; refused silently otherwise).
     bool realtime = false;
-    // While render() keeps answering with silence, this much more silence is
-    // queued beyond the buffer, so that the server asks for sound far less
-    // often; wake() drops it again. 0: never.
+    // While render() keeps answering with silence, the server is asked to
+    // wake the output only once per this many frames (the stream's buffer
+    // grows by twice as much meanwhile, the sink's share stays as it was);
+    // wake() brings the small buffer back and drops the silence queued.
+    // 0: never.
     int idleFrames = 0;
   };
 
@@ -44,8 +46,8 @@ class PulseOutput {
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
 
-  // Something may sound from now on: silence queued ahead while idle is
-  // dropped, so that it does not delay the sound. Cheap unless silence is
+  // Something may sound from now on: the idle buffer and the silence queued
+  // in it are dropped, so that they do not delay the sound. Cheap unless silence is
   // queued; then it takes the output's lock for a moment (never waiting on
   // the server). Call it after the change that makes render() sound.
   void wake();
@@ -71,7 +73,7 @@ class PulseOutput {
   std::atomic<long> underruns_{0};
   std::atomic<long> connections_{0};
   std::atomic<bool> realtime_{false};
-  // Set by the output thread while silence may be queued ahead.
+  // Set by the output thread while the idle buffer may be in use.
   std::atomic<bool> idleHint_{false};
 };
 

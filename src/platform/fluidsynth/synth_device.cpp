@@ -129,8 +129,8 @@ bool SynthDevice::ensureEngine() {
     out.sampleRate = options_.sampleRate;
     out.latencyFrames = options_.latencyFrames;
     out.realtime = true;
-    // 100 ms of silence queued ahead while idle: about 10 requests a second
-    // from the server instead of about 500.
+    // Woken every 100 ms while idle: about 10 requests a second from the
+    // server instead of about 500.
     out.idleFrames = options_.sampleRate / 10;
     engine->output = std::make_unique<PulseOutput>(
         out, [e](float* l, float* r, int frames) { return e->render(l, r, frames); },
