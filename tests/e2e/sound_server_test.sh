@@ -35,6 +35,19 @@ print("%.5f %.2f" % (max((abs(v) for v in d), default=0) / 32768, len(d) / 48000
 PY
 }
 sounded() { awk -v p="$1" 'BEGIN {exit !(p > 0.005)}'; }
+# parec on a server that has just started sometimes records only a few
+# hundredths of its second: such a capture says nothing, and the key is
+# played and captured again (at most three times).
+#   capture_key SECONDS KEY_AT_SECONDS
+capture_key() {
+  local peak secs
+  for _ in 1 2 3; do
+    read -r peak secs <<<"$(capture "$1" "$2")"
+    awk -v s="$secs" -v want="$1" 'BEGIN {exit !(s >= want / 2)}' && break
+    echo "parec recorded only $secs s; again" >&2
+  done
+  echo "$peak $secs"
+}
 
 step "start"
 launch program "$E2E_BUILD/vesko-keyboard"
@@ -71,7 +84,7 @@ echo "peak $burst ($secs s captured)"
 sounded "$burst" && fail "the keys of the outage came out after it (peak $burst)"
 
 step "a key 0.8 s after the server's return sounds, no louder than a single note"
-read -r after secs <<<"$(capture 1.0 0.1)"
+read -r after secs <<<"$(capture_key 1.0 0.1)"
 echo "peak $after ($secs s captured)"
 sounded "$after" || fail "the key did not sound within 1 s of the server's return"
 # One piano note peaks near 0.12 here; the notes of an outage all at once
@@ -92,7 +105,7 @@ win=$(wait_window "Vesko电子琴1.0") || fail "no main window without a server"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 test_env_pulse_restart start
 read -r _ _ <<<"$(capture 0.7 none)"  # parec gets little in its first moments on a new server
-read -r after secs <<<"$(capture 1.0 0.1)"
+read -r after secs <<<"$(capture_key 1.0 0.1)"
 echo "peak $after ($secs s captured)"
 sounded "$after" || fail "the key did not sound within 1 s of the server's first appearance"
 lines=$(grep -vc '^$' "$E2E_ARTIFACTS/program2.out")
