@@ -45,8 +45,8 @@ CONF
 test_env_pulse_restart() {
   local what=${1:-both}
   if [ "$what" != start ] && [ -f "$TEST_ENV_DIR/pulse.pid" ]; then
-    kill "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null
-    wait "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null
+    kill "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null || true
+    wait "$(cat "$TEST_ENV_DIR/pulse.pid")" 2>/dev/null || true
     rm -f "$TEST_ENV_DIR/pulse.pid"
   fi
   [ "$what" = stop ] && return 0
@@ -71,8 +71,10 @@ test_env_stop() {
   local f
   for f in pulse xvfb; do
     if [ -f "$TEST_ENV_DIR/$f.pid" ]; then
-      kill "$(cat "$TEST_ENV_DIR/$f.pid")" 2>/dev/null
-      wait "$(cat "$TEST_ENV_DIR/$f.pid")" 2>/dev/null
+      kill "$(cat "$TEST_ENV_DIR/$f.pid")" 2>/dev/null || true
+      # A server restarted by a test is not this shell's child: nothing to
+      # wait for, and under `set -e` the failed wait must not end the caller.
+      wait "$(cat "$TEST_ENV_DIR/$f.pid")" 2>/dev/null || true
     fi
   done
   rm -rf "$TEST_ENV_DIR"
