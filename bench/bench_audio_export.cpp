@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "figure.h"
 #include "platform/fluidsynth/audio_render.h"
 #include "score/note_schedule.h"
 #include "score/score_text.h"
@@ -22,10 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void figure(const char* name, double value, const char* unit, const char* goal) {
-  std::printf("FIGURE\t%s\t%.3g\t%s\t%s\n", name, value, unit, goal);
-  std::fflush(stdout);
-}
+using bench::figure;
 
 double peakRssMegabytes() {
   std::ifstream status("/proc/self/status");

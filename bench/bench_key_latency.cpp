@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../tests/unit/test_doubles.h"
-#include "app/app.h"
+#include "bench_program.h"
 #include "app/main_window.h"
 #include "platform/headless/recording_midi_device.h"
 #include "platform/qt/qt_toolkit.h"
@@ -34,18 +33,11 @@ class StampingDevice : public RecordingMidiDevice {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QtToolkit tk(qapp);
   auto device = std::make_unique<StampingDevice>();
   StampingDevice* stamp = device.get();
-  std::vector<std::unique_ptr<MidiDevice>> devices;
-  devices.push_back(std::move(device));
-  MidiOut midi(std::move(devices));
-  testing::TestMixer mixer;
-  mixer.addFullLines();
-  testing::TestMedia media;
-  App app(tk, midi, mixer, media);
-  startProgram(app);
-  QWidget* window = tk.windowWidget(app.main);
+  bench::OffscreenProgram program(std::move(device));
+  program.start();
+  QWidget* window = program.tk.windowWidget(program.app.main);
   QTest::qWait(50);
 
   const quint32 scanCodes[] = {24, 25, 26, 27, 28, 29, 30};  // Q to U

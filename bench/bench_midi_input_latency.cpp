@@ -12,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/unit/test_doubles.h"
-#include "app/app.h"
+#include "bench_program.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/midiin/midi_inbox.h"
 #include "platform/midiin/midi_relay.h"
@@ -64,20 +63,13 @@ class InboxMidiIn : public MidiInService {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QtToolkit tk(qapp);
   auto device = std::make_unique<StampedSynth>();
   StampedSynth* synth = device.get();
-  std::vector<std::unique_ptr<MidiDevice>> devices;
-  devices.push_back(std::move(device));
-  MidiOut midi(std::move(devices));
-  testing::TestMixer mixer;
-  mixer.addFullLines();
-  testing::TestMedia media;
-  App app(tk, midi, mixer, media);
-  InboxMidiIn midiIn(tk);
+  bench::OffscreenProgram program(std::move(device));
+  InboxMidiIn midiIn(program.tk);
   MidiRelay relay(midiIn.inbox);
-  app.midiIn = &midiIn;
-  startProgram(app);
+  program.app.midiIn = &midiIn;
+  program.start();
   QTest::qWait(100);
 
   constexpr int kEvents = 1000;
@@ -104,7 +96,7 @@ int main(int argc, char** argv) {
       const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
       realtime ? (void)relay.push(off) : midiIn.inbox.push(off);
     }
-    tk.post([] { QApplication::quit(); });
+    program.tk.post([] { QApplication::quit(); });
   });
   QApplication::exec();
   keyboard.join();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "figure.h"
 #include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 
@@ -24,10 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void figure(const char* name, double value, const char* unit, const char* goal) {
-  std::printf("FIGURE\t%s\t%.3g\t%s\t%s\n", name, value, unit, goal);
-  std::fflush(stdout);
-}
+using bench::figure;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
