@@ -73,10 +73,10 @@ struct PulseOutput::Impl {
   }
 
   void openStream() {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(options.sampleRate), 2};
+    pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(options.sampleRate), 2};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    stream = pa_stream_new_with_proplist(context, options.streamName.c_str(), &spec, nullptr, props);
+    stream = pa_stream_new_with_proplist(context, options.streamName.c_str(), &format, nullptr, props);
     pa_proplist_free(props);
     if (!stream) return lost();
     pa_stream_set_state_callback(stream, &Impl::streamState, this);
