@@ -25,13 +25,7 @@ namespace {
 
 using bench::figure;
 
-double peakRssMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
+double peakRssMegabytes() { return bench::statusMegabytes("VmHWM:"); }
 
 // A recording as the recorder writes it: a melody over two octaves with the
 // recorder's durations, some notes repeated, about ten minutes long.

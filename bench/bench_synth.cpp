@@ -34,13 +34,7 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double rssMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
+double rssMegabytes() { return bench::statusMegabytes("VmRSS:"); }
 
 void send(SynthDevice& synth, std::initializer_list<unsigned char> bytes) {
   std::vector<unsigned char> m(bytes);

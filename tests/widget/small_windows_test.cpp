@@ -129,7 +129,8 @@ TEST_F(SmallWindows, FileDialogColumnsAndFiltersReadChinese) {
     dlg->setDirectory(dir.path());
     auto* details = dlg->findChild<QTreeView*>();
     const QAbstractItemModel* m = details->model();
-    QTest::qWaitFor([&] { return m->rowCount(details->rootIndex()) == 2; }, 5000);
+    // A folder listed late shows in the checks below as missing cells.
+    (void)QTest::qWaitFor([&] { return m->rowCount(details->rootIndex()) == 2; }, 5000);
     for (int row = 0; row < m->rowCount(details->rootIndex()); ++row) {
       const auto cell = [&](int column) { return m->index(row, column, details->rootIndex()).data().toString(); };
       if (cell(0) == QStringLiteral("a.txt")) size = cell(1), date = cell(3);
