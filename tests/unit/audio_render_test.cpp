@@ -14,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/soundfont.h"
+#include "score/note_schedule.h"
 
 namespace vesko {
 namespace {

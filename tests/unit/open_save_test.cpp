@@ -4,6 +4,7 @@
 #include "files/open_save.h"
 #include "platform/file_io.h"
 #include "platform/headless/fake_audio_export.h"
+#include "score/note_schedule.h"
 
 namespace vesko::testing {
 namespace {
