@@ -54,6 +54,7 @@ WindowDef mainWindowDef() {
   w.height = 325;
   w.background = "main_background";
   w.frameless = true;
+  w.endsProgram = true;
   auto& c = w.controls;
 
   ControlDef keyBed;
@@ -165,7 +166,7 @@ void mainWindowCreated(App& app, const Event& e) {
   // The splash shows while the rest starts.
   app.splash = tk.loadWindow(splashWindowDef(), false);
   // Only the drawn body of the window remains: black is cut away.
-  tk.shapeWindow(app.main, "window_shape", Rgb{0, 0, 0});
+  tk.shapeWindow(app.main, "window_shape", 782, 325, Rgb{0, 0, 0});
   st.whiteKeyNotes.assign(kWhiteKeyNotes.begin(), kWhiteKeyNotes.end());
   st.keyCodes.assign(kKeyCodes.begin(), kKeyCodes.end());
   st.keyNotes.assign(kKeyNotes.begin(), kKeyNotes.end());

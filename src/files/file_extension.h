@@ -14,4 +14,30 @@ namespace vesko {
 // the same, since no GBK trail byte is a '.'.
 std::string fileExtension(std::string_view name);
 
+// What the program makes of a file, by its name's extension.
+enum class FileKind { ScoreText, Midi, Wav, Flac, OggVorbis };
+
+// Which file dialogs list a kind of file among their types.
+enum class Offered { Never, OpenAndSave, SaveOnly };
+
+// The extensions the program tells apart, in the order the dialogs list
+// them. A name with any other extension, or none, is a score text file.
+struct FileType {
+  const char* extension;  // lower case, as the dialog's pattern writes it
+  FileKind kind;
+  const char* description;  // the dialog's entry; empty: the pattern alone
+  Offered offered;
+};
+inline constexpr FileType kFileTypes[] = {
+    {"txt", FileKind::ScoreText, "MIDI文本文件", Offered::OpenAndSave},
+    {"mid", FileKind::Midi, "", Offered::OpenAndSave},
+    {"midi", FileKind::Midi, "", Offered::Never},
+    {"wav", FileKind::Wav, "WAV 音频", Offered::SaveOnly},
+    {"flac", FileKind::Flac, "FLAC 音频", Offered::SaveOnly},
+    {"ogg", FileKind::OggVorbis, "Ogg Vorbis 音频", Offered::SaveOnly},
+};
+
+// The kind of the first row whose extension is the name's, in any case.
+FileKind fileKindOf(std::string_view name);
+
 }  // namespace vesko

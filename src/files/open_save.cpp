@@ -8,17 +8,29 @@
 
 namespace vesko {
 
-bool isMidiName(const std::string& fileName) {
-  const std::string ext = fileExtension(fileName);
-  return ext == "MIDI" || ext == "MID";
-}
+bool isMidiName(const std::string& fileName) { return fileKindOf(fileName) == FileKind::Midi; }
 
 std::optional<AudioFormat> audioFormatOf(const std::string& fileName) {
-  const std::string ext = fileExtension(fileName);
-  if (ext == "WAV") return AudioFormat::Wav;
-  if (ext == "FLAC") return AudioFormat::Flac;
-  if (ext == "OGG") return AudioFormat::OggVorbis;
+  switch (fileKindOf(fileName)) {
+    case FileKind::Wav:
+      return AudioFormat::Wav;
+    case FileKind::Flac:
+      return AudioFormat::Flac;
+    case FileKind::OggVorbis:
+      return AudioFormat::OggVorbis;
+    case FileKind::ScoreText:
+    case FileKind::Midi:
+      break;
+  }
   return std::nullopt;
+}
+
+std::vector<FileFilter> fileDialogFilters(FileDialogMode mode) {
+  std::vector<FileFilter> filters;
+  for (const FileType& type : kFileTypes)
+    if (type.offered == Offered::OpenAndSave || (type.offered == Offered::SaveOnly && mode == FileDialogMode::Save))
+      filters.push_back({type.description, type.extension});
+  return filters;
 }
 
 namespace {
@@ -34,7 +46,7 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int i
   AudioExportService* exporter = app.audioExport;
   if (!exporter || !exporter->start(scheduleScore(app.st.scoreText + kRecordingTail), instrument, format, name))
     return AudioSave::Failed;
-  const bool finished = app.tk.waitWithProgress(kSavingAudioText, kProgressAfterMs, [exporter] {
+  const bool finished = app.tk.waitWithProgress(kSaveTitle, kSavingAudioText, kProgressAfterMs, [exporter] {
     return exporter->busy() ? std::optional<double>(exporter->progress()) : std::nullopt;
   });
   if (!finished) {
@@ -49,7 +61,8 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int i
 void openClicked(App& app, const Event&) {
   const Ctl dialog = app.ctl("通用对话框1");
   // 1. and 2. A confirmed choice drops the recording.
-  if (app.tk.showFileDialog(dialog, FileDialogMode::Open)) app.st.scoreText.clear();
+  if (app.tk.showFileDialog(dialog, FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)))
+    app.st.scoreText.clear();
   // 3. Confirmed or not, the play mode follows the dialog's file name.
   app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
 }
@@ -62,7 +75,7 @@ void saveClicked(App& app, const Event&) {
   if (app.audioExport && app.audioExport->busy()) return;
   // 2.
   const Ctl dialog = app.ctl("通用对话框1");
-  if (!tk.showFileDialog(dialog, FileDialogMode::Save)) return;
+  if (!tk.showFileDialog(dialog, FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save))) return;
   // 3.
   const int instrument = app.midi.getInstrument();
   // 4. The old file is replaced only once the new content is safely written.

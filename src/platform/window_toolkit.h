@@ -65,6 +65,7 @@ struct WindowDef {
   bool frameless = false;
   bool centred = false;
   bool onTop = false;  // stays above the program's other windows (the splash)
+  bool endsProgram = false;  // the program's own window: closing it ends the program
   std::vector<ControlDef> controls;
 };
 
@@ -90,6 +91,15 @@ enum class Prop { Left, Top, Width, Height, Visible, Disabled, Checked, Period, 
 
 enum class FileDialogMode { Open, Save };
 
+// One entry of a file dialog's list of types: it lists the files named
+// *.<extension>, and a name typed without an extension while it is chosen
+// gets this one.
+struct FileFilter {
+  std::string description;  // empty: the entry shows its pattern as written
+  std::string extension;
+  bool operator==(const FileFilter&) const = default;
+};
+
 // Message box flags.
 enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65 };
 // Message box results.
@@ -114,7 +124,10 @@ class WindowToolkit {
   const std::string& windowName(Win w) const;
   const WindowDef* windowDef(Win w) const;
   virtual void focusWindow(Win w) = 0;
-  virtual void shapeWindow(Win w, const std::string& picture, Rgb transparent) = 0;
+  // Only the pixels of the picture, drawn width x height from the window's
+  // corner, that are not `transparent` remain of the window; what lies
+  // beyond the picture is cut away too.
+  virtual void shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) = 0;
   virtual void setMinimised(Win w, bool minimised);
   bool isMinimised(Win w) const;
   virtual void endProgram() = 0;
@@ -125,14 +138,15 @@ class WindowToolkit {
   virtual void post(std::function<void()> fn) = 0;
   // Flags 16, 48, 64 or 65; caption "信息：". Returns kMbOk or kMbCancel.
   virtual int messageBox(const std::string& text, int flags) = 0;
-  // True when the user confirmed; the name is then the dialog's file name.
-  virtual bool showFileDialog(Ctl dialog, FileDialogMode mode) = 0;
+  // Offers the filters in their order, the first one chosen. True when the
+  // user confirmed; the name is then the dialog's file name.
+  virtual bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) = 0;
   // Handles events while `progress` gives the fraction (0 to 1) done of work
   // running elsewhere, until it gives nothing: the work is over. Once the
-  // wait has lasted showAfterMs, a progress dialog shows `text` and a 取消
-  // button; it leaves the keyboard with the window that had it. False when
-  // the user cancelled or the program is ending.
-  virtual bool waitWithProgress(const std::string& text, int showAfterMs,
+  // wait has lasted showAfterMs, a progress dialog titled `title` shows
+  // `text` and a 取消 button; it leaves the keyboard with the window that
+  // had it. False when the user cancelled or the program is ending.
+  virtual bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                                 const std::function<std::optional<double>()>& progress) = 0;
   // Opens a web address, or a local file given by its absolute path, in
   // the user's browser. A clicked HyperLinker opens its link this way.

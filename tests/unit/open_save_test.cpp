@@ -121,6 +121,22 @@ TEST_F(OpenSaveTest, OpenCancelledAfterAMidiChoiceKeepsMode1) {
   EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "/m/x.mid");
 }
 
+// The entries the dialogs list, in order, the first one chosen: what each
+// command can read or write, from the table the extension rules use.
+TEST_F(OpenSaveTest, TheDialogsListWhatEachCommandTakes) {
+  tk.answerFileDialog(std::nullopt);
+  tk.click(ctl("打开"));
+  st().scoreText = "60@4 ";
+  tk.answerFileDialog(std::nullopt);
+  tk.click(ctl("保存"));
+  ASSERT_EQ(tk.fileDialogs().size(), 2u);
+  const std::vector<FileFilter> open = {{"MIDI文本文件", "txt"}, {"", "mid"}};
+  std::vector<FileFilter> save = open;
+  save.insert(save.end(), {{"WAV 音频", "wav"}, {"FLAC 音频", "flac"}, {"Ogg Vorbis 音频", "ogg"}});
+  EXPECT_EQ(tk.fileDialogs()[0].filters, open);
+  EXPECT_EQ(tk.fileDialogs()[1].filters, save);
+}
+
 class SaveAudioTest : public OpenSaveTest {
  protected:
   FakeAudioExport exporter;

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "files/open_save.h"
 #include "qt_program.h"
 
 namespace vesko::testing {
@@ -138,9 +139,10 @@ TEST_F(SmallWindows, FileDialogColumnsAndFiltersReadChinese) {
     }
     dlg->reject();
   });
-  EXPECT_FALSE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Open));
-  EXPECT_TRUE(filters.contains(QStringLiteral("*.mid"))) << filters.join(QLatin1Char('|')).toStdString();
-  EXPECT_FALSE(filters.contains(QStringLiteral("*.mid (*.mid)")));
+  EXPECT_FALSE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)));
+  // An entry without a description is its pattern alone.
+  EXPECT_EQ(filters, QStringList({QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid")}))
+      << filters.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(size.toStdString(), "60 字节");
   EXPECT_EQ(type.toStdString(), "文件夹");
   const QLocale chinese(QLocale::Chinese, QLocale::China);

@@ -24,7 +24,7 @@ void HeadlessToolkit::destroyWindow(Win w) {
   if (focused_ == w) focused_ = kNoWindow;
 }
 
-void HeadlessToolkit::shapeWindow(Win w, const std::string& picture, Rgb) {
+void HeadlessToolkit::shapeWindow(Win w, const std::string& picture, int, int, Rgb) {
   if (WindowState* win = findWindow(w)) win->shapePicture = picture;
 }
 
@@ -45,19 +45,19 @@ int HeadlessToolkit::messageBox(const std::string& text, int flags) {
   return answer;
 }
 
-bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
+bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   std::optional<std::string> answer;
   if (!fileAnswers_.empty()) {
     answer = fileAnswers_.front();
     fileAnswers_.pop_front();
   }
-  fileDialogs_.push_back({mode, answer.has_value()});
+  fileDialogs_.push_back({mode, filters, answer.has_value()});
   if (!answer) return false;
   setFileName(dialog, *answer);
   return true;
 }
 
-bool HeadlessToolkit::waitWithProgress(const std::string& text, int showAfterMs,
+bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& text, int showAfterMs,
                                        const std::function<std::optional<double>()>& progress) {
   const auto start = std::chrono::steady_clock::now();
   bool shown = false;

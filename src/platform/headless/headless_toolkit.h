@@ -22,22 +22,23 @@ class HeadlessToolkit : public WindowToolkit {
   };
   struct FileDialogShown {
     FileDialogMode mode;
+    std::vector<FileFilter> filters;
     bool confirmed = false;
   };
 
   Win loadWindow(const WindowDef& def, bool modal) override;
   void destroyWindow(Win w) override;
   void focusWindow(Win w) override { focused_ = w; }
-  void shapeWindow(Win w, const std::string& picture, Rgb transparent) override;
+  void shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) override;
   void endProgram() override { ended_ = true; }
   int runMessageLoop() override { return 0; }
   void processPendingEvents() override { ++pendingEventRuns_; }
   void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
-  bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
+  bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) override;
   // Waits in real time (the work runs on another thread), polling every
   // millisecond; the manual clock stands still meanwhile.
-  bool waitWithProgress(const std::string& text, int showAfterMs,
+  bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override {
     openedLinks_.push_back(target);
