@@ -60,25 +60,26 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int i
 
 void openClicked(App& app, const Event&) {
   const Ctl dialog = app.ctl("通用对话框1");
-  // 1. and 2. A confirmed choice drops the recording.
+  // A confirmed choice drops the recording.
   if (app.tk.showFileDialog(dialog, FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)))
     app.st.scoreText.clear();
-  // 3. Confirmed or not, the play mode follows the dialog's file name.
+  // Confirmed or not, the play mode follows the dialog's file name.
   app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
 }
 
 void saveClicked(App& app, const Event&) {
   PianoState& st = app.st;
   WindowToolkit& tk = app.tk;
-  // 1. Also while a recording is being rendered: one render at a time.
+  // Nothing recorded: no dialog. Also while a recording is being rendered:
+  // one render at a time.
   if (st.scoreText.empty()) return;
   if (app.audioExport && app.audioExport->busy()) return;
-  // 2.
   const Ctl dialog = app.ctl("通用对话框1");
   if (!tk.showFileDialog(dialog, FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save))) return;
-  // 3.
+  // The file keeps the instrument the keyboard plays now.
   const int instrument = app.midi.getInstrument();
-  // 4. The old file is replaced only once the new content is safely written.
+  // The extension chooses the format. The old file is replaced only once the
+  // new content is safely written.
   const std::string name = tk.fileName(dialog);
   bool saved;
   if (const auto format = audioFormatOf(name)) {
@@ -90,7 +91,7 @@ void saveClicked(App& app, const Event&) {
     saved = exportMidiFile(st.scoreText + kRecordingTail, name, [&tk] { tk.processPendingEvents(); });
   else
     saved = writeScoreFile(name, instrument & 0xFF, st.scoreText);
-  // 5. A write that failed is said so, rather than reported as saved.
+  // A write that failed is said so, rather than reported as saved.
   if (saved)
     tk.messageBox(kSavedText, kMbInformation);
   else
