@@ -358,6 +358,14 @@ void WindowToolkit::deliverControlEvent(EventKind kind, Ctl c, int x, int y) {
   deliver(e);
 }
 
+void WindowToolkit::deliverKeyEvent(Win w, bool pressed, int virtualKey) {
+  Event e;
+  e.kind = pressed ? EventKind::KeyPressed : EventKind::KeyReleased;
+  e.window = w;
+  e.key = virtualKey;
+  deliver(e);
+}
+
 void WindowToolkit::fireTimer(Ctl timer) {
   if (!isCreated(timer)) return;
   ControlState& st = state(timer);

@@ -266,6 +266,8 @@ class WindowToolkit {
   void deliver(const Event& e);
   // An event of a control, in its window, with the pointer at (x, y).
   void deliverControlEvent(EventKind kind, Ctl c, int x = 0, int y = 0);
+  // A key pressed or released in a window, by its virtual-key code.
+  void deliverKeyEvent(Win w, bool pressed, int virtualKey);
   // Runs one tick of a timer whose due time has come.
   void fireTimer(Ctl timer);
 

@@ -192,21 +192,13 @@ bool HeadlessToolkit::mouseRelease(Ctl c, int x, int y) {
 
 bool HeadlessToolkit::keyPress(Win w, int virtualKey) {
   if (!isWindowCreated(w) || blockedByModal(w)) return false;
-  Event e;
-  e.kind = EventKind::KeyPressed;
-  e.window = w;
-  e.key = virtualKey;
-  deliver(e);
+  deliverKeyEvent(w, true, virtualKey);
   return true;
 }
 
 bool HeadlessToolkit::keyRelease(Win w, int virtualKey) {
   if (!isWindowCreated(w) || blockedByModal(w)) return false;
-  Event e;
-  e.kind = EventKind::KeyReleased;
-  e.window = w;
-  e.key = virtualKey;
-  deliver(e);
+  deliverKeyEvent(w, false, virtualKey);
   return true;
 }
 

@@ -40,12 +40,7 @@ QWidget* QtToolkit::ensureWindowWidget(Win w) {
   windowWidgets_[w] = widget;
   keyAdapters_[w] = new KeyAdapter(
       [this, w](bool pressed, int vk) {
-        if (!isWindowCreated(w)) return;
-        Event e;
-        e.kind = pressed ? EventKind::KeyPressed : EventKind::KeyReleased;
-        e.window = w;
-        e.key = vk;
-        deliver(e);
+        if (isWindowCreated(w)) deliverKeyEvent(w, pressed, vk);
       },
       8);
   keyAdapters_[w]->setParent(widget);
