@@ -163,28 +163,23 @@ bool HeadlessToolkit::mousePress(Ctl c, int x, int y) {
   return true;
 }
 
+Ctl HeadlessToolkit::pointerTarget(Ctl c, int& x, int& y) const {
+  if (captured_ == kNoControl || captured_ == c) return c;
+  x += absoluteLeft(c) - absoluteLeft(captured_);
+  y += absoluteTop(c) - absoluteTop(captured_);
+  return captured_;
+}
+
 bool HeadlessToolkit::mouseMove(Ctl c, int x, int y) {
-  Ctl target = c;
-  if (captured_ != kNoControl && captured_ != c) {
-    x += absoluteLeft(c) - absoluteLeft(captured_);
-    y += absoluteTop(c) - absoluteTop(captured_);
-    target = captured_;
-  } else if (!canUse(c)) {
-    return false;
-  }
+  const Ctl target = pointerTarget(c, x, y);
+  if (target == c && !canUse(c)) return false;
   deliverControlEvent(EventKind::MouseMoved, target, x, y);
   return true;
 }
 
 bool HeadlessToolkit::mouseRelease(Ctl c, int x, int y) {
-  Ctl target = c;
-  if (captured_ != kNoControl && captured_ != c) {
-    x += absoluteLeft(c) - absoluteLeft(captured_);
-    y += absoluteTop(c) - absoluteTop(captured_);
-    target = captured_;
-  } else if (!isCreated(c)) {
-    return false;
-  }
+  const Ctl target = pointerTarget(c, x, y);
+  if (target == c && !isCreated(c)) return false;
   state(target).held = false;
   deliverControlEvent(EventKind::LeftReleased, target, x, y);
   return true;

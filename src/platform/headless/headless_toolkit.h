@@ -101,6 +101,9 @@ class HeadlessToolkit : public WindowToolkit {
 
  private:
   bool canUse(Ctl c) const;
+  // The control a pointer event over c goes to: the capturing one, if any,
+  // with (x, y) moved into its coordinates.
+  Ctl pointerTarget(Ctl c, int& x, int& y) const;
   bool blockedByModal(Win w) const;
 
   std::int64_t now_ = 0;
