@@ -11,6 +11,7 @@
 
 #include "qt_program.h"
 #include "app/keyboard.h"
+#include "display/splash_about.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace vesko::testing {
@@ -71,6 +72,22 @@ TEST_F(QtProgram, ScreenshotShowsTheArtwork) {
     for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 20) << "the window looks empty";
   if (const char* out = std::getenv("VESKO_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
+}
+
+// Closing another window only destroys it; closing the program's own
+// window ends the message loop.
+TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
+  const Win about = tk.loadWindow(aboutWindowDef(), false);
+  tk.windowWidget(about)->close();
+  EXPECT_FALSE(tk.isWindowCreated(about));
+  EXPECT_TRUE(tk.isWindowCreated(app->main));
+  QTimer::singleShot(0, [&] { tk.windowWidget(app->main)->close(); });
+  // A loop that the close did not end runs into this instead.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(5000);
+  EXPECT_EQ(tk.runMessageLoop(), 0);
 }
 
 // What the user sees of a message box: the caption "信息：", the icon its
