@@ -61,6 +61,15 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   EXPECT_EQ(bed->childAt(280, 30), tk.widgetOf(tk.findByTag(app->main, 62)));
 }
 
+// The shape picture is narrower than the window: what lies beyond it is cut
+// away too.
+TEST_F(QtProgram, TheWindowIsCutToItsShapePicture) {
+  const QRect kept = tk.windowWidget(app->main)->mask().boundingRect();
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_LE(kept.right(), 781);
+  EXPECT_LE(kept.bottom(), 324);
+}
+
 TEST_F(QtProgram, ScreenshotShowsTheArtwork) {
   QWidget* window = tk.windowWidget(app->main);
   QTest::qWait(50);
