@@ -17,8 +17,8 @@ std::string fileExtension(std::string_view name);
 // What the program makes of a file, by its name's extension.
 enum class FileKind { ScoreText, Midi, Wav, Flac, OggVorbis };
 
-// Which file dialogs list a kind of file among their types.
-enum class Offered { Never, OpenAndSave, SaveOnly };
+// Which of the file dialogs list a type.
+enum class ListedBy { NoDialog, BothDialogs, SaveDialog };
 
 // The extensions the program tells apart, in the order the dialogs list
 // them. A name with any other extension, or none, is a score text file.
@@ -26,15 +26,15 @@ struct FileType {
   const char* extension;  // lower case, as the dialog's pattern writes it
   FileKind kind;
   const char* description;  // the dialog's entry; empty: the pattern alone
-  Offered offered;
+  ListedBy listedBy;
 };
 inline constexpr FileType kFileTypes[] = {
-    {"txt", FileKind::ScoreText, "MIDI文本文件", Offered::OpenAndSave},
-    {"mid", FileKind::Midi, "", Offered::OpenAndSave},
-    {"midi", FileKind::Midi, "", Offered::Never},
-    {"wav", FileKind::Wav, "WAV 音频", Offered::SaveOnly},
-    {"flac", FileKind::Flac, "FLAC 音频", Offered::SaveOnly},
-    {"ogg", FileKind::OggVorbis, "Ogg Vorbis 音频", Offered::SaveOnly},
+    {"txt", FileKind::ScoreText, "MIDI文本文件", ListedBy::BothDialogs},
+    {"mid", FileKind::Midi, "", ListedBy::BothDialogs},
+    {"midi", FileKind::Midi, "", ListedBy::NoDialog},
+    {"wav", FileKind::Wav, "WAV 音频", ListedBy::SaveDialog},
+    {"flac", FileKind::Flac, "FLAC 音频", ListedBy::SaveDialog},
+    {"ogg", FileKind::OggVorbis, "Ogg Vorbis 音频", ListedBy::SaveDialog},
 };
 
 // The kind of the first row whose extension is the name's, in any case.

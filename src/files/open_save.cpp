@@ -27,8 +27,9 @@ std::optional<AudioFormat> audioFormatOf(const std::string& fileName) {
 
 std::vector<FileFilter> fileDialogFilters(FileDialogMode mode) {
   std::vector<FileFilter> filters;
+  const bool saving = mode == FileDialogMode::Save;
   for (const FileType& type : kFileTypes)
-    if (type.offered == Offered::OpenAndSave || (type.offered == Offered::SaveOnly && mode == FileDialogMode::Save))
+    if (type.listedBy == ListedBy::BothDialogs || (saving && type.listedBy == ListedBy::SaveDialog))
       filters.push_back({type.description, type.extension});
   return filters;
 }
