@@ -435,7 +435,8 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   QStringList filters = {QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid")};
   if (mode == FileDialogMode::Save)
     filters << QStringLiteral("WAV 音频 (*.wav)") << QStringLiteral("FLAC 音频 (*.flac)")
-            << QStringLiteral("Ogg Vorbis 音频 (*.ogg)");
+            << QStringLiteral("Ogg Vorbis 音频 (*.ogg)") << QStringLiteral("通用MIDI文件 (*.mid)")
+            << QStringLiteral("简谱 PDF (*.pdf)") << QStringLiteral("简谱图片 (*.png)");
   dlg.setNameFilters(filters);
   dlg.selectNameFilter(filters.front());
   dlg.setDefaultSuffix(QStringLiteral("txt"));
@@ -458,6 +459,7 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   if (!current.empty()) dlg.selectFile(text(current));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   setFileName(dialog, dlg.selectedFiles().front().toStdString());
+  setFileFilter(dialog, dlg.selectedNameFilter().toStdString());
   return true;
 }
 
