@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The standard MIDI file for other programs: mido reads format 0 at 480
+# ticks a quarter and 240,000 us a quarter, the instrument's program, and
+# every note at the tick of its scheduled millisecond (two ticks a
+# millisecond); fluidsynth plays it for as long as playback lasts. Needs
+# no X and no sound server.
+#   tests/e2e/standard_midi_reader_test.sh <build-dir>
+set -euo pipefail
+build=$(cd "${1:?usage: standard_midi_reader_test.sh <build-dir>}" && pwd)
+probe="$build/tests/standard_midi_probe"
+[ -x "$probe" ] || { echo "FAILED: $probe not built" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Every duration symbol, a rest, a bar, a filler and the recording's tail.
+score="60@4 62@8 64@2. p@4 67@1. 72@16 | 48@32 2. 50@8. 53@4. 55@2 57@1 59@5 p@2"
+"$probe" "$score" "$work/song.mid" 20 >"$work/schedule.txt"
+
+echo "--- mido reads the file"
+/usr/bin/python3 - "$work/song.mid" "$work/schedule.txt" <<'PY'
+import sys
+import mido
+
+f = mido.MidiFile(sys.argv[1])
+assert f.type == 0, f.type
+assert len(f.tracks) == 1, len(f.tracks)
+assert f.ticks_per_beat == 480, f.ticks_per_beat
+track = f.tracks[0]
+assert track[-1].type == "end_of_track", track[-1]
+
+tempos, programs, notes, held, now = [], [], [], {}, 0
+for msg in track:
+    now += msg.time
+    if msg.type == "set_tempo":
+        tempos.append((now, msg.tempo))
+    elif msg.type == "program_change":
+        programs.append((now, msg.channel, msg.program))
+    elif msg.type == "note_on" and msg.velocity > 0:
+        assert msg.channel == 0 and msg.velocity == 100, msg
+        held[msg.note] = now
+    elif msg.type in ("note_on", "note_off"):
+        notes.append((msg.note, held.pop(msg.note), now))
+    elif msg.type != "end_of_track":
+        raise AssertionError("unexpected event %r" % msg)
+assert tempos == [(0, 240000)], tempos
+assert programs == [(0, 0, 19)], programs
+assert not held, held
+
+expected, end = [], None
+for line in open(sys.argv[2]):
+    parts = line.split()
+    if parts[0] == "end":
+        end = int(parts[1]) * 2
+    else:
+        note, start, stop = map(int, parts)
+        expected.append((note, start * 2, stop * 2))
+assert notes == expected, (notes, expected)
+assert now == end, (now, end)
+# A quarter note "4" is 240 ms: 480 ticks.
+assert notes[0] == (60, 100, 580), notes[0]
+print("mido: %d notes, %d ticks, %.3f s" % (len(notes), now, f.length))
+PY
+
+echo "--- fluidsynth plays it as long as playback lasts"
+sf2=/usr/share/sounds/sf2/TimGM6mb.sf2
+[ -f "$sf2" ] || sf2=/usr/share/sounds/sf2/FluidR3_GM.sf2
+[ -f "$sf2" ] || { echo "FAILED: no General MIDI soundfont installed" >&2; exit 1; }
+fluidsynth -ni -q -g 1.0 -F "$work/out.wav" -r 44100 "$sf2" "$work/song.mid" >"$work/fluidsynth.log" 2>&1 ||
+  { cat "$work/fluidsynth.log" >&2; echo "FAILED: fluidsynth could not render the file" >&2; exit 1; }
+read -r length peak < <(sox "$work/out.wav" -n stat 2>&1 |
+  awk '/^Length/ {l=$3} /^Maximum amplitude/ {p=$3} END {print l, p}')
+end_ms=$(awk '$1 == "end" {print $2}' "$work/schedule.txt")
+echo "rendered $length s, peak $peak; playback ends at $end_ms ms"
+# The player adds its own release tail of up to about 2 s.
+awk -v l="$length" -v e="$end_ms" -v p="$peak" 'BEGIN { exit !(l >= e / 1000 && l <= e / 1000 + 2.5 && p > 0.02) }' ||
+  { echo "FAILED: rendered length or level differs from playback" >&2; exit 1; }
+echo "standard_midi_reader_test: ok"
