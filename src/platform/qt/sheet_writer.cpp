@@ -124,8 +124,10 @@ bool writePicture(const SheetPage& page, const std::string& path) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     PageDrawer(painter, kPictureDpi).draw(page);
   }
+  // Black on white: one byte a pixel encodes in a third of the time.
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
   QSaveFile file(QString::fromStdString(path));
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+  return file.open(QIODevice::WriteOnly) && grey.save(&file, "PNG") && file.commit();
 }
 
 }  // namespace
