@@ -29,6 +29,9 @@ constexpr int kBarsPerLine = 4;
 // A longer note is written as 64 beats: a symbol such as 60@0.0001 plays
 // for days and would otherwise fill thousands of pages.
 constexpr int kLongestUnits = 64 * kSheetBeatUnits;
+// About 600 pages. A score file of nothing but such notes would otherwise
+// ask for more memory than there is; what follows is not written.
+constexpr std::size_t kMostBars = 40000;
 
 struct Item {
   SheetGlyph glyph;
@@ -75,6 +78,7 @@ class BarCutter {
   std::vector<std::pair<int, int>> ties;  // serials of tied digits
 
   void barToken(bool isDouble) {
+    if (bars.size() >= kMostBars) return;
     const SheetBarKind kind = isDouble ? SheetBarKind::Double : SheetBarKind::Single;
     if (pos_ > 0) {
       close(kind, false);
@@ -88,7 +92,7 @@ class BarCutter {
   void add(const SheetGlyph& proto, int units) {
     const bool note = proto.kind == SheetMark::Note;
     previousSerial_ = -1;
-    while (units > 0) {
+    while (units > 0 && bars.size() < kMostBars) {
       const int piece = std::min(units, kSheetBarUnits - pos_);
       units -= piece;
       note ? notePiece(proto, piece) : restPiece(piece);

@@ -97,7 +97,7 @@ std::string sheetKeyName(int transpose);
 // The sheet of a score as playback plays it. Each note's length is its
 // period rounded to 30 ms, up to 64 beats; bars come at the score's bar
 // tokens and otherwise after four beats, a note crossing a bar line tied
-// over it. Fillers, empty tokens, tokens without a period and the rests
+// over it; a sheet ends after 40,000 bars. Fillers, empty tokens, tokens without a period and the rests
 // after the last note take no room. Notes outside 0 to 127, which playback
 // does not sound, are written as rests.
 SheetLayout layoutSheet(std::string_view score, std::string_view title, int transpose);

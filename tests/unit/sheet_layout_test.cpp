@@ -191,6 +191,19 @@ TEST(SheetLayoutTest, ALongScoreFillsA4PagesWithinTheMargins) {
   EXPECT_EQ(bars, (334 * 24 + 666 * 4 + 31) / 32);
 }
 
+TEST(SheetLayoutTest, NotesThatPlayForDaysAreHeldWithinBounds) {
+  // Each plays for 24 days and is written as 64 beats; 3000 of them would
+  // be 48,000 bars.
+  std::string score;
+  for (int i = 0; i < 3000; ++i) score += "60@0.0000001 ";
+  const SheetLayout sheet = layoutSheet(score, "t", 0);
+  std::size_t bars = 0;
+  for (const SheetPage& page : sheet.pages)
+    for (const SheetLine& line : page.lines) bars += line.bars.size();
+  EXPECT_EQ(bars, 40000u);
+  EXPECT_EQ(sheet.pages.back().lines.back().bars.back().kind, SheetBarKind::Final);
+}
+
 TEST(SheetLayoutTest, PictureNamesNumberThePagesBeforeTheExtension) {
   EXPECT_EQ(sheetPictureNames("/a/b.c/tune.png", 1), std::vector<std::string>{"/a/b.c/tune.png"});
   EXPECT_EQ(sheetPictureNames("/a/b.c/tune.png", 2),
