@@ -18,7 +18,8 @@ constexpr double kBarRoom = 4.0;
 constexpr double kDigitHalf = 1.7;
 constexpr double kFirstDotAbove = 1.4;  // from the top of the digit to the first dot's centre
 constexpr double kDotGap = 1.3;
-constexpr double kFirstRule = 1.1;  // below the baseline
+constexpr double kFirstDotBelow = 1.4;  // from the lowest underline (or the baseline)
+constexpr double kFirstRule = 1.1;       // below the baseline
 constexpr double kRuleGap = 1.0;
 constexpr double kTieLift = 0.9;
 constexpr double kTieRoom = 2.8;
@@ -213,7 +214,7 @@ double lowestRule(const SheetGlyph& g) { return g.underlines > 0 ? kFirstRule + 
 
 double digitBottom(const SheetGlyph& g) {
   double bottom = lowestRule(g);
-  if (g.octave < 0) bottom += 1.4 + (-g.octave - 1) * kDotGap + kSheetDotRadius;
+  if (g.octave < 0) bottom += kFirstDotBelow + (-g.octave - 1) * kDotGap + kSheetDotRadius;
   return bottom;
 }
 
@@ -259,6 +260,55 @@ struct PlacedDigit {
   double top = 0;
 };
 
+// A line of bars placed across the page, with the room it needs above and
+// below its baseline.
+struct PlacedLine {
+  SheetLine line;
+  double above = 4.5;
+  double below = 1.5;
+};
+
+// Natural places first, then the line stretched (or squeezed) to the
+// margins; the last line keeps its natural spacing when it fits. The
+// digits' places go to `digits`, by serial, for the ties.
+PlacedLine placeLine(const std::vector<Bar>& bars, std::size_t first, std::size_t end, std::size_t index,
+                     std::vector<PlacedDigit>& digits) {
+  std::vector<double> xs;
+  std::vector<double> barXs;
+  double cursor = 0;
+  for (std::size_t b = first; b < end; ++b) {
+    for (const Item& it : bars[b].items) {
+      if (it.glyph.sharp) cursor += kSharpRoom;
+      xs.push_back(cursor + kCell / 2);
+      cursor += kCell;
+      if (it.glyph.dotted) cursor += kDotRoom;
+    }
+    barXs.push_back(cursor + kBarRoom / 2);
+    cursor += kBarRoom;
+  }
+  const double width = kSheetPageWidth - 2 * kSheetMargin;
+  const double scale = (end == bars.size() && cursor <= width) ? 1.0 : width / cursor;
+  const auto place = [&](double natural) { return kSheetMargin + natural * scale; };
+
+  PlacedLine placed;
+  std::size_t k = 0;
+  for (std::size_t b = first; b < end; ++b) {
+    for (const Item& it : bars[b].items) {
+      SheetGlyph g = it.glyph;
+      g.x = place(xs[k++]);
+      placed.line.glyphs.push_back(g);
+      placed.above = std::max(placed.above, digitTop(g) + 0.5);
+      placed.below = std::max(placed.below, digitBottom(g) + 0.5);
+      if (it.serial >= 0) {
+        if (digits.size() <= static_cast<std::size_t>(it.serial)) digits.resize(it.serial + 1);
+        digits[it.serial] = {index, g.x, digitTop(g)};
+      }
+    }
+    placed.line.bars.push_back({bars[b].end, place(barXs[b - first])});
+  }
+  return placed;
+}
+
 }  // namespace
 
 std::string sheetKeyName(int transpose) {
@@ -271,60 +321,10 @@ std::string sheetKeyName(int transpose) {
 
 SheetLayout layoutSheet(std::string_view score, std::string_view title, int transpose) {
   const BarCutter cut = cutIntoBars(score);
-  const double width = kSheetPageWidth - 2 * kSheetMargin;
-
-  std::vector<SheetLine> lines;
-  struct Room {
-    double above, below;  // from the baseline
-  };
-  std::vector<Room> rooms;
+  std::vector<PlacedLine> lines;
   std::vector<PlacedDigit> digits;  // by serial
-  for (std::size_t first = 0; first < cut.bars.size(); first += kBarsPerLine) {
-    const std::size_t end = std::min(first + kBarsPerLine, cut.bars.size());
-    // Natural places first, then the line stretched (or squeezed) to the
-    // margins; the last line keeps its natural spacing when it fits.
-    std::vector<std::vector<double>> xs;
-    std::vector<double> barXs;
-    double cursor = 0;
-    for (std::size_t b = first; b < end; ++b) {
-      xs.emplace_back();
-      for (const Item& it : cut.bars[b].items) {
-        if (it.glyph.sharp) cursor += kSharpRoom;
-        xs.back().push_back(cursor + kCell / 2);
-        cursor += kCell;
-        if (it.glyph.dotted) cursor += kDotRoom;
-      }
-      barXs.push_back(cursor + kBarRoom / 2);
-      cursor += kBarRoom;
-    }
-    const bool lastLine = end == cut.bars.size();
-    const double scale = (lastLine && cursor <= width) ? 1.0 : width / cursor;
-    const auto place = [&](double natural) { return kSheetMargin + natural * scale; };
-
-    SheetLine line;
-    double above = 4.5;
-    double below = 1.5;
-    for (std::size_t b = first; b < end; ++b) {
-      const Bar& bar = cut.bars[b];
-      std::vector<double>& bx = xs[b - first];
-      for (std::size_t k = 0; k < bar.items.size(); ++k) {
-        bx[k] = place(bx[k]);
-        SheetGlyph g = bar.items[k].glyph;
-        g.x = bx[k];
-        line.glyphs.push_back(g);
-        above = std::max(above, digitTop(g) + 0.5);
-        below = std::max(below, digitBottom(g) + 0.5);
-        if (bar.items[k].serial >= 0) {
-          if (digits.size() <= static_cast<std::size_t>(bar.items[k].serial))
-            digits.resize(bar.items[k].serial + 1);
-          digits[bar.items[k].serial] = {lines.size(), g.x, digitTop(g)};
-        }
-      }
-      line.bars.push_back({bar.end, place(barXs[b - first])});
-    }
-    lines.push_back(std::move(line));
-    rooms.push_back({above, below});
-  }
+  for (std::size_t first = 0; first < cut.bars.size(); first += kBarsPerLine)
+    lines.push_back(placeLine(cut.bars, first, std::min(first + kBarsPerLine, cut.bars.size()), lines.size(), digits));
 
   // Ties raise the lines they touch.
   std::vector<std::vector<SheetTie>> tiesOf(lines.size());
@@ -343,9 +343,9 @@ SheetLayout layoutSheet(std::string_view score, std::string_view title, int tran
   sheet.pages.emplace_back();
   double top = kFirstPageTop;
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    SheetLine& line = lines[l];
-    const double below = rooms[l].below;
-    double above = rooms[l].above;
+    SheetLine& line = lines[l].line;
+    const double below = lines[l].below;
+    double above = lines[l].above;
     for (const SheetTie& t : tiesOf[l]) above = std::max(above, -t.y + kTieRoom);
     if (top + above + below > kContentBottom && !sheet.pages.back().lines.empty()) {
       sheet.pages.emplace_back();
@@ -368,7 +368,7 @@ SheetLayout layoutSheet(std::string_view score, std::string_view title, int tran
         for (int d = 0; d < glyph.octave; ++d)
           line.dots.push_back({glyph.x, line.y - kSheetDigitHeight - kFirstDotAbove - d * kDotGap});
         for (int d = 0; d < -glyph.octave; ++d)
-          line.dots.push_back({glyph.x, line.y + lowestRule(glyph) + 1.4 + d * kDotGap});
+          line.dots.push_back({glyph.x, line.y + lowestRule(glyph) + kFirstDotBelow + d * kDotGap});
         if (glyph.dotted) line.dots.push_back({glyph.x + kDigitHalf + 1.1, line.y - kSheetDigitHeight / 2});
       }
       addUnderlines(items, xs, line.y, line.underlines);

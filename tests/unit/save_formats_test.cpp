@@ -114,8 +114,8 @@ TEST_F(SaveFormatsTest, PicturesOfSeveralPagesAreNamedInTheMessage) {
   ASSERT_EQ(sheets.written.size(), 1u);
   const std::size_t pages = sheets.written[0].sheet.pages.size();
   ASSERT_GT(pages, 1u);
-  EXPECT_EQ(said(), std::string(kSavedText) + "\n共 " + std::to_string(pages) + " 页，每页一个文件：long-1.png 至 long-" +
-                        std::to_string(pages) + ".png");
+  const std::string n = std::to_string(pages);
+  EXPECT_EQ(said(), std::string(kSavedText) + "\n共 " + n + " 页，每页一个文件：long-1.png 至 long-" + n + ".png");
 }
 
 TEST_F(SaveFormatsTest, AFailedSheetSaysSo) {

@@ -132,7 +132,8 @@ TEST_F(SheetFilesTest, DotsUnderlinesAndTiesAreDrawnAroundTheirDigits) {
           if (t.x0 <= g.x && g.x <= t.x1) --above;
         EXPECT_EQ(above, std::max(g.octave, 0));
         int rules = 0, below = 0;
-        for (const InkRun& r : runsDown(img, x, px(line.y + 0.4), px(line.y + 6))) (r.width > px(2.5) ? rules : below)++;
+        for (const InkRun& r : runsDown(img, x, px(line.y + 0.4), px(line.y + 6)))
+          (r.width > px(2.5) ? rules : below)++;
         EXPECT_EQ(rules, g.underlines);
         EXPECT_EQ(below, std::max(-g.octave, 0));
       }

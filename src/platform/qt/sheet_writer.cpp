@@ -133,7 +133,10 @@ bool writePicture(const SheetPage& page, const std::string& path) {
 }  // namespace
 
 std::vector<std::string> QtSheetWriter::write(const SheetLayout& sheet, SheetFormat format, const std::string& path) {
-  if (format == SheetFormat::Pdf) return writePdf(sheet, path) ? std::vector<std::string>{path} : std::vector<std::string>{};
+  if (format == SheetFormat::Pdf) {
+    if (!writePdf(sheet, path)) return {};
+    return {path};
+  }
   const std::vector<std::string> names = sheetPictureNames(path, static_cast<int>(sheet.pages.size()));
   for (std::size_t i = 0; i < names.size(); ++i)
     if (!writePicture(sheet.pages[i], names[i])) return {};
