@@ -3,8 +3,8 @@
 #include "files/file_extension.h"
 #include "files/midi_writer.h"
 #include "files/save_formats.h"
-#include "files/standard_midi_writer.h"
 #include "files/score_file.h"
+#include "files/standard_midi_writer.h"
 #include "score/note_schedule.h"
 #include "score/score_text.h"
 
