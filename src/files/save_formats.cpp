@@ -48,7 +48,9 @@ std::optional<std::string> saveSheet(App& app, const std::string& fileName, Shee
   if (!app.sheetWriter) return std::nullopt;
   const std::string title = std::filesystem::path(fileName).stem().string();
   const SheetLayout sheet = layoutSheet(score, title, app.st.transpose);
-  const std::vector<std::string> written = app.sheetWriter->write(sheet, format, fileName);
+  WindowToolkit& tk = app.tk;
+  const std::vector<std::string> written =
+      app.sheetWriter->write(sheet, format, fileName, [&tk] { tk.processPendingEvents(); });
   if (written.empty()) return std::nullopt;
   if (written.size() == 1) return std::string(kSavedText);
   const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ class SheetWriterService {
  public:
   virtual ~SheetWriterService() = default;
   // The files written, in page order; empty when any of them failed.
-  virtual std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path) = 0;
+  // `betweenPages` lets the caller keep its event loop alive while a long
+  // sheet is written; it is called after each page.
+  virtual std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path,
+                                         const std::function<void()>& betweenPages = {}) = 0;
 };
 
 }  // namespace vesko

@@ -110,10 +110,13 @@ TEST_F(SaveFormatsTest, TheRecordingInTheNewFormats) {
 
 TEST_F(SaveFormatsTest, PicturesOfSeveralPagesAreNamedInTheMessage) {
   for (int i = 0; i < 400; ++i) st().scoreText += "60@2 ";
+  const int eventRuns = tk.pendingEventRuns();
   save("long.png", kSheetPngEntry);
   ASSERT_EQ(sheets.written.size(), 1u);
   const std::size_t pages = sheets.written[0].sheet.pages.size();
   ASSERT_GT(pages, 1u);
+  // The window goes on handling events between the pages.
+  EXPECT_EQ(tk.pendingEventRuns(), eventRuns + static_cast<int>(pages));
   const std::string n = std::to_string(pages);
   EXPECT_EQ(said(), std::string(kSavedText) + "\n共 " + n + " 页，每页一个文件：long-1.png 至 long-" + n + ".png");
 }

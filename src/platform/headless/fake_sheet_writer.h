@@ -19,7 +19,8 @@ class FakeSheetWriter : public SheetWriterService {
   std::vector<Written> written;
   bool succeeds = true;
 
-  std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path) override;
+  std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path,
+                                 const std::function<void()>& betweenPages = {}) override;
 };
 
 }  // namespace vesko

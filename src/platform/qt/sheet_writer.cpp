@@ -90,7 +90,7 @@ class PageDrawer {
   }
 };
 
-bool writePdf(const SheetLayout& sheet, const std::string& path) {
+bool writePdf(const SheetLayout& sheet, const std::string& path, const std::function<void()>& betweenPages) {
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
   {
@@ -105,6 +105,7 @@ bool writePdf(const SheetLayout& sheet, const std::string& path) {
     for (std::size_t i = 0; i < sheet.pages.size(); ++i) {
       if (i > 0) pdf.newPage();
       drawer.draw(sheet.pages[i]);
+      if (betweenPages) betweenPages();
     }
     if (!painter.end()) return false;
   }
@@ -132,14 +133,17 @@ bool writePicture(const SheetPage& page, const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> QtSheetWriter::write(const SheetLayout& sheet, SheetFormat format, const std::string& path) {
+std::vector<std::string> QtSheetWriter::write(const SheetLayout& sheet, SheetFormat format, const std::string& path,
+                                              const std::function<void()>& betweenPages) {
   if (format == SheetFormat::Pdf) {
-    if (!writePdf(sheet, path)) return {};
+    if (!writePdf(sheet, path, betweenPages)) return {};
     return {path};
   }
   const std::vector<std::string> names = sheetPictureNames(path, static_cast<int>(sheet.pages.size()));
-  for (std::size_t i = 0; i < names.size(); ++i)
+  for (std::size_t i = 0; i < names.size(); ++i) {
     if (!writePicture(sheet.pages[i], names[i])) return {};
+    if (betweenPages) betweenPages();
+  }
   return names;
 }
 

@@ -8,7 +8,8 @@ namespace vesko {
 // WenQuanYi Micro Hei, the faces the program's packages bring.
 class QtSheetWriter : public SheetWriterService {
  public:
-  std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path) override;
+  std::vector<std::string> write(const SheetLayout& sheet, SheetFormat format, const std::string& path,
+                                 const std::function<void()>& betweenPages = {}) override;
 };
 
 }  // namespace vesko
