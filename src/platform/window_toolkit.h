@@ -214,6 +214,9 @@ class WindowToolkit {
   std::string shownPicture(Ctl c) const;
   std::string fileName(Ctl dialog) const;
   void setFileName(Ctl dialog, const std::string& name);
+  // The filter entry chosen when the dialog was last confirmed, as shown.
+  std::string fileFilter(Ctl dialog) const;
+  void setFileFilter(Ctl dialog, const std::string& filter);
 
   void addItem(Ctl combo, const std::string& text, int value = 0);
   int itemCount(Ctl combo) const;
@@ -245,6 +248,7 @@ class WindowToolkit {
     int currentItem = -1;
     std::vector<std::pair<std::string, int>> items;
     std::string fileName;
+    std::string fileFilter;
     // timers
     int period = 0;
     std::int64_t dueNs = 0;

@@ -132,7 +132,8 @@ TEST_F(OpenSaveTest, TheDialogsListWhatEachCommandTakes) {
   ASSERT_EQ(tk.fileDialogs().size(), 2u);
   const std::vector<FileFilter> open = {{"MIDI文本文件", "txt"}, {"", "mid"}};
   std::vector<FileFilter> save = open;
-  save.insert(save.end(), {{"WAV 音频", "wav"}, {"FLAC 音频", "flac"}, {"Ogg Vorbis 音频", "ogg"}});
+  save.insert(save.end(), {{"WAV 音频", "wav"}, {"FLAC 音频", "flac"}, {"Ogg Vorbis 音频", "ogg"},
+                           {"通用MIDI文件", "mid"}, {"简谱 PDF", "pdf"}, {"简谱图片", "png"}});
   EXPECT_EQ(tk.fileDialogs()[0].filters, open);
   EXPECT_EQ(tk.fileDialogs()[1].filters, save);
 }

@@ -47,13 +47,17 @@ int HeadlessToolkit::messageBox(const std::string& text, int flags) {
 
 bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   std::optional<std::string> answer;
+  std::string filter;
   if (!fileAnswers_.empty()) {
     answer = fileAnswers_.front();
     fileAnswers_.pop_front();
+    filter = filterAnswers_.front();
+    filterAnswers_.pop_front();
   }
   fileDialogs_.push_back({mode, filters, answer.has_value()});
   if (!answer) return false;
   setFileName(dialog, *answer);
+  setFileFilter(dialog, filter);
   return true;
 }
 

@@ -72,7 +72,11 @@ class HeadlessToolkit : public WindowToolkit {
   // --- answers the test gives in advance ---
   void answerMessageBox(int answer) { messageAnswers_.push_back(answer); }
   // A confirmed file dialog choosing this name; nullopt cancels it.
-  void answerFileDialog(std::optional<std::string> name) { fileAnswers_.push_back(std::move(name)); }
+  // `filter`: the entry the user picked, as the program names it.
+  void answerFileDialog(std::optional<std::string> name, std::string filter = {}) {
+    fileAnswers_.push_back(std::move(name));
+    filterAnswers_.push_back(std::move(filter));
+  }
   // The next progress dialog shows at once and its 取消 is clicked.
   void cancelNextProgress() { ++progressCancels_; }
 
@@ -112,6 +116,7 @@ class HeadlessToolkit : public WindowToolkit {
   int pendingEventRuns_ = 0;
   std::deque<int> messageAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<std::string> filterAnswers_;
   std::vector<MessageBoxShown> messageBoxes_;
   std::vector<FileDialogShown> fileDialogs_;
   int progressCancels_ = 0;

@@ -82,9 +82,15 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vecto
   dlg.setNameFilters(entries);
   // A name typed without extension gets the one of the chosen entry.
   // The dialog hands an entry back with its white space simplified.
-  const auto choose = [&dlg, &entries, &filters](const QString& entry) {
+  // The entry chosen is handed back by its description, as the program
+  // names it.
+  std::string chosen;
+  const auto choose = [&dlg, &entries, &filters, &chosen](const QString& entry) {
     for (qsizetype i = 0; i < entries.size(); ++i)
-      if (entries[i].simplified() == entry) dlg.setDefaultSuffix(text(filters[i].extension));
+      if (entries[i].simplified() == entry.simplified()) {
+        dlg.setDefaultSuffix(text(filters[i].extension));
+        chosen = filters[i].description;
+      }
   };
   if (!entries.isEmpty()) {
     dlg.selectNameFilter(entries.front());
@@ -102,6 +108,8 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vecto
   if (!current.empty()) dlg.selectFile(text(current));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   setFileName(dialog, dlg.selectedFiles().front().toStdString());
+  choose(dlg.selectedNameFilter());
+  setFileFilter(dialog, chosen);
   return true;
 }
 
