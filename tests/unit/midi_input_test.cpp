@@ -5,21 +5,10 @@
 #include "platform/midiin/midi_inbox.h"
 #include "platform/midiin/midi_relay.h"
 #include "platform/midiin/system_midi_in.h"
+#include "support/test_midi_in.h"
 
 namespace vesko::testing {
 namespace {
-
-// Stands in for the system's MIDI sources: events go straight to the
-// listener, as the inbox delivers them on the toolkit's thread.
-class TestMidiIn : public MidiInService {
- public:
-  void setListener(Listener listener) override { listener_ = std::move(listener); }
-  void noteOn(int note, int velocity) { listener_({MidiInEvent::Type::NoteOn, note, velocity}); }
-  void noteOff(int note) { listener_({MidiInEvent::Type::NoteOff, note, 64}); }
-
- private:
-  Listener listener_;
-};
 
 // Every key a user sees lit (the mouse's pressed picture counts), by note.
 std::string shownLit(HeadlessToolkit& tk, Win main) {
@@ -46,9 +35,7 @@ class MidiInputTest : public ProgramTest {
   // note-off; "pn" and "rn" mouse press and release on key n; "tn" a pause
   // of n ms.
   Outcome run(const std::string& script, int transpose) {
-    ProgramOptions o;
-    o.midiIn = &midiIn;
-    start(o);
+    start({}, 2, &midiIn);
     st().transpose = static_cast<std::uint8_t>(transpose);
     tk.click(ctl("录音"));
     Outcome out;
@@ -139,9 +126,7 @@ TEST_F(MidiInputTest, NotesOutsideTheKeyboard) {
 // A key lit by the computer keyboard or by playback is not the MIDI note's:
 // a note without a key leaves it lit.
 TEST_F(MidiInputTest, ANoteWithoutAKeyLeavesAnotherLightAlone) {
-  ProgramOptions o;
-  o.midiIn = &midiIn;
-  start(o);
+  start({}, 2, &midiIn);
   tk.keyPress(app->main, 81);  // Q: 60
   midiIn.noteOn(100, 90);
   midiIn.noteOff(100);
