@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -180,19 +182,23 @@ TEST(MidiInbox, HandsEveryEventOverInOrder) {
       got.push_back(e.note * 128 + e.velocity);
       offThread |= std::this_thread::get_id() != toolkitThread;
     });
+    // A lost event must fail the case, not leave it waiting for ever.
+    std::atomic<bool> givenUp{false};
     std::thread producer([&] {
-      for (int i = 0; i < kEvents; ++i) {
+      for (int i = 0; i < kEvents && !givenUp; ++i) {
         const MidiInEvent e{MidiInEvent::Type::NoteOn, (i / 128) % 128, i % 128};
         if (throughRelay) {
-          while (!relay.push(e)) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
+          while (!relay.push(e) && !givenUp) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
         } else {
           inbox.push(e);
         }
       }
     });
-    while (got.size() < static_cast<std::size_t>(kEvents)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (got.size() < static_cast<std::size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
       if (tk.runPosted() == 0) std::this_thread::yield();
     }
+    givenUp = true;
     producer.join();
     tk.runPosted();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEvents));

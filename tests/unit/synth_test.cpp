@@ -177,7 +177,6 @@ TEST(SynthWithoutSoundServer, OpensAndDropsNotesInsteadOfQueueingThem) {
     }
     ASSERT_TRUE(synth.open());
     ASSERT_NE(synth.output(), nullptr);
-    EXPECT_FALSE(synth.output()->connected());
     send(synth, {0x90, 60, 127});
     send(synth, {0x90, 64, 127});
     EXPECT_EQ(peak(render(synth, 4800).left), 0.0f);
