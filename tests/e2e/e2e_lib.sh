@@ -88,6 +88,17 @@ poll() {
   "$@"
 }
 
+# Waits for the program's main window and for the splash in front of it to
+# go (it shows for a second), then gives the window the keyboard; prints
+# the window's id.
+main_window() {
+  local id
+  id=$(wait_window "Vesko电子琴1.0") || return 1
+  sleep 1.6
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null
+  echo "$id"
+}
+
 # Waits until a file has a line matching the pattern ($3 tenths of a
 # second at the most, 50 unless given).
 wait_line() { poll "${3:-50}" grep -q -- "$2" "$1" 2>/dev/null; }

@@ -10,8 +10,7 @@ sink_percent() { pactl get-sink-volume testsink | grep -o '[0-9]*%' | head -1 | 
 step "start"
 pactl set-sink-volume testsink 100%
 launch program "$E2E_BUILD/vesko-keyboard"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.3
+main_window >/dev/null || fail "no main window"
 
 # A drag moves the knob one pixel per pointer movement that reaches it; a
 # busy X server may merge movements, leaving the pointer ahead of the knob

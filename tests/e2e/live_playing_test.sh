@@ -10,9 +10,7 @@ log="$E2E_ARTIFACTS/midi.log"
 
 step "start"
 launch program "$E2E_BUILD/tests/program_probe" "$log"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.3  # the splash goes after a second
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+win=$(main_window) || fail "no main window"
 sleep 0.2
 
 note_on() { printf '90 %02X 7F' "$1"; }

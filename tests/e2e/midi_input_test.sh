@@ -53,9 +53,7 @@ start_sender early
 step "the program connects to the sender by itself"
 launch program "$E2E_BUILD/vesko-keyboard"
 program_pid=$LAUNCHED_PID
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(main_window) || fail "no main window"
 poll 30 connected early || fail "not connected to early:out: $(jack_lsp -c)"
 listen 0.5 >/dev/null  # the null sink wakes up
 shot "before"

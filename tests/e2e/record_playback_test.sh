@@ -8,9 +8,7 @@ log="$E2E_ARTIFACTS/midi.log"
 
 step "start"
 launch program "$E2E_BUILD/tests/program_probe" "$log"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.3
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(main_window) || fail "no main window"
 
 step "record Q, W, E"
 click_at 320 167 0.2

@@ -55,9 +55,7 @@ capture_whole() {
 
 step "start"
 launch program "$E2E_BUILD/vesko-keyboard"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(main_window) || fail "no main window"
 
 step "a double click on 停止播放: the window answers a ping within 100 ms"
 xdotool mousemove $(stop_button) click --repeat 2 --delay 80 1
