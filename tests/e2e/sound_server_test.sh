@@ -8,7 +8,6 @@ set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin sound_server "$1"
 PING="$E2E_BUILD/tests/x11_ping_probe"
-at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
 stop_button() { at 372 167; }
 
 # What the sink plays for $1 s with Q pressed $2 s in: prints its peak
@@ -35,25 +34,28 @@ print("%.5f %.2f" % (max((abs(v) for v in d), default=0) / 32768, len(d) / 48000
 PY
 }
 sounded() { awk -v p="$1" 'BEGIN {exit !(p > 0.005)}'; }
-# parec on a server that has just started sometimes records only a few
-# hundredths of its second: such a capture says nothing, and the key is
-# played and captured again (at most three times).
-#   capture_key SECONDS KEY_AT_SECONDS
-capture_key() {
-  local peak secs
-  for _ in 1 2 3; do
+# Whether $1 s captured are enough to speak for the $2 s asked.
+whole() { awk -v s="$1" -v want="$2" 'BEGIN {exit !(s >= want / 2)}'; }
+# parec on a server that has just started records little or nothing until
+# a stream plays into the sink (the program's own, once it has connected
+# again): such a capture says nothing, and it is taken again, the key played
+# again (at most five times). Prints the highest peak of all the tries, so
+# that nothing a short one heard is lost, and the seconds of the last.
+#   capture_whole SECONDS KEY_AT_SECONDS|none
+capture_whole() {
+  local peak secs top=0
+  for _ in 1 2 3 4 5; do
     read -r peak secs <<<"$(capture "$1" "$2")"
-    awk -v s="$secs" -v want="$1" 'BEGIN {exit !(s >= want / 2)}' && break
+    top=$(awk -v a="$top" -v b="$peak" 'BEGIN {print (b > a ? b : a)}')
+    whole "$secs" "$1" && break
     echo "parec recorded only $secs s; again" >&2
   done
-  echo "$peak $secs"
+  echo "$top $secs"
 }
 
 step "start"
 launch program "$E2E_BUILD/vesko-keyboard"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(main_window) || fail "no main window"
 
 step "a double click on 停止播放: the window answers a ping within 100 ms"
 xdotool mousemove $(stop_button) click --repeat 2 --delay 80 1
@@ -79,12 +81,13 @@ kill -0 "$LAUNCHED_PID" 2>/dev/null || fail "the program ended without its sound
 
 step "the server is back: nothing of the outage comes out"
 test_env_pulse_restart start
-read -r burst secs <<<"$(capture 0.7 none)"
+read -r burst secs <<<"$(capture_whole 0.7 none)"
 echo "peak $burst ($secs s captured)"
 sounded "$burst" && fail "the keys of the outage came out after it (peak $burst)"
+whole "$secs" 0.7 || fail "parec recorded only $secs s after the server's return: nothing is shown"
 
 step "a key 0.8 s after the server's return sounds, no louder than a single note"
-read -r after secs <<<"$(capture_key 1.0 0.1)"
+read -r after secs <<<"$(capture_whole 1.0 0.1)"
 echo "peak $after ($secs s captured)"
 sounded "$after" || fail "the key did not sound within 1 s of the server's return"
 # One piano note peaks near 0.12 here; the notes of an outage all at once
@@ -105,7 +108,7 @@ win=$(wait_window "Vesko电子琴1.0") || fail "no main window without a server"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 test_env_pulse_restart start
 read -r _ _ <<<"$(capture 0.7 none)"  # parec gets little in its first moments on a new server
-read -r after secs <<<"$(capture_key 1.0 0.1)"
+read -r after secs <<<"$(capture_whole 1.0 0.1)"
 echo "peak $after ($secs s captured)"
 sounded "$after" || fail "the key did not sound within 1 s of the server's first appearance"
 lines=$(grep -vc '^$' "$E2E_ARTIFACTS/program2.out")

@@ -192,7 +192,12 @@ TEST_F(SaveAudioTest, AFailedRenderSaysSo) {
 }
 
 TEST_F(SaveAudioTest, ALongRenderShowsProgressAndCanBeCancelled) {
-  exporter.busyPolls = 800;  // polled every millisecond: longer than half a second
+  // Polled once per millisecond of the clock: done at the 500th poll is
+  // half a second, still busy then is longer.
+  exporter.busyPolls = 500;
+  save("quick.wav");
+  EXPECT_TRUE(tk.progressDialogs().empty());
+  exporter.busyPolls = 501;
   save("slow.wav");
   ASSERT_EQ(tk.progressDialogs().size(), 1u);
   EXPECT_EQ(tk.progressDialogs().front(), kSavingAudioText);
@@ -202,7 +207,7 @@ TEST_F(SaveAudioTest, ALongRenderShowsProgressAndCanBeCancelled) {
   tk.cancelNextProgress();
   save("cancelled.wav");
   EXPECT_EQ(exporter.cancels, 1);
-  EXPECT_EQ(tk.messageBoxes().size(), 1u);  // nothing said about a cancelled save
+  EXPECT_EQ(tk.messageBoxes().size(), 2u);  // nothing said about a cancelled save
   EXPECT_EQ(st().scoreText, "60@4 62@8 ");
 }
 

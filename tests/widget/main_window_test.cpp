@@ -27,7 +27,7 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), QSize(786, 325));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Vesko电子琴1.0"));
-  // Knobs: their tops come from the test mixer's full lines (72 for both).
+  // Knobs: their tops come from the harness's full mixer lines (72 for both).
   struct Case { const char* name; QRect place; bool visible; };
   const Case cases[] = {
       {"外形框1", {64, 195, 648, 111}, true},   {"录音", {304, 157, 32, 21}, true},

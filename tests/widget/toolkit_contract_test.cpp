@@ -23,6 +23,8 @@ class Harness {
   virtual ~Harness() = default;
   virtual WindowToolkit& tk() = 0;
   virtual void wait(int ms) = 0;
+  // Waits until done() holds or boundMs have passed.
+  virtual void waitFor(const std::function<bool()>& done, int boundMs) = 0;
   virtual void answerNextBox(int answer) = 0;
   virtual bool click(Ctl c) = 0;
   // How far a tick may be from its due time.
@@ -33,6 +35,9 @@ class HeadlessHarness : public Harness {
  public:
   WindowToolkit& tk() override { return tk_; }
   void wait(int ms) override { tk_.advance(ms); }
+  void waitFor(const std::function<bool()>& done, int boundMs) override {
+    for (int ms = 0; ms < boundMs && !done(); ++ms) tk_.advance(1);
+  }
   void answerNextBox(int answer) override { tk_.answerMessageBox(answer); }
   bool click(Ctl c) override { return tk_.click(c); }
   double toleranceMs() const override { return 0; }
@@ -45,10 +50,11 @@ class QtHarness : public Harness {
  public:
   QtHarness() : tk_(*qApp) {}
   WindowToolkit& tk() override { return tk_; }
-  void wait(int ms) override {
+  void wait(int ms) override { waitFor([] { return false; }, ms); }
+  void waitFor(const std::function<bool()>& done, int boundMs) override {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (t.elapsed() < boundMs && !done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   void answerNextBox(int answer) override {
     // The box is modal: it is answered from a timer once it shows.
@@ -179,7 +185,8 @@ TEST_P(ToolkitContract, PeriodSetInItsOwnTickCountsFromTheDueTime) {
   };
   tk().setPeriod(t1, 100);
   tk().setPeriod(t2, 175);
-  h->wait(700);
+  // t2's fourth tick is due at 700, when t1 has long stopped.
+  h->waitFor([&] { return ticksOf(t2).size() == 4; }, 5000);
   tk().setPeriod(t2, 0);
   expectTicks(t1, {100, 250, 350, 500});
   expectTicks(t2, {175, 350, 525, 700});

@@ -1,8 +1,6 @@
 #include "platform/headless/headless_toolkit.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -63,7 +61,7 @@ bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std:
 
 bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& text, int showAfterMs,
                                        const std::function<std::optional<double>()>& progress) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = nowMs();
   bool shown = false;
   while (progress()) {
     if (progressCancels_ > 0) {
@@ -71,11 +69,11 @@ bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& te
       progressDialogs_.push_back(text);
       return false;
     }
-    if (!shown && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(showAfterMs)) {
+    if (!shown && nowMs() - start >= showAfterMs) {
       shown = true;
       progressDialogs_.push_back(text);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    advance(1);
   }
   return true;
 }

@@ -36,8 +36,9 @@ class HeadlessToolkit : public WindowToolkit {
   void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
   bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) override;
-  // Waits in real time (the work runs on another thread), polling every
-  // millisecond; the manual clock stands still meanwhile.
+  // Polls once per millisecond of the manual clock, which moves on by that
+  // millisecond each time (timers due meanwhile fire, as the real wait goes
+  // on handling events): the wait takes no real time.
   bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override {
