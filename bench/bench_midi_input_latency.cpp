@@ -14,8 +14,8 @@
 
 #include "bench_program.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
+#include "platform/midi_inbox.h"
+#include "platform/jack/midi_relay.h"
 #include "platform/qt/qt_toolkit.h"
 
 using namespace vesko;

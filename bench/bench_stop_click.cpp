@@ -13,7 +13,7 @@
 #include "../tests/unit/test_doubles.h"
 #include "app/app.h"
 #include "platform/fluidsynth/midi_file_player.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/system_midi.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/fluidsynth/library_logs.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/smf_timing.h"
 #include "platform/fluidsynth/soundfont.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/fluidsynth/library_logs.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/soundfont.h"
 #include "platform/fluidsynth/synth_settings.h"
 

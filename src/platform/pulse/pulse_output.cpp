@@ -1,4 +1,4 @@
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
