@@ -12,8 +12,8 @@
 
 #include "figure.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
+#include "platform/midi_inbox.h"
+#include "platform/jack/midi_relay.h"
 #include "platform/qt/qt_toolkit.h"
 #include "support/program_harness.h"
 #include "support/test_midi_in.h"

@@ -11,7 +11,7 @@
 
 #include "figure.h"
 #include "platform/fluidsynth/midi_file_player.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/system_midi.h"

@@ -9,7 +9,7 @@
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/midi_file_player.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midiin/system_midi_in.h"
+#include "platform/system_midi_in.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/sheet_writer.h"
 #include "platform/qt/translations.h"

@@ -27,7 +27,11 @@ capture() {
     sleep "$(awk -v a="$1" -v b="$2" 'BEGIN {print a - b}')"
   fi
   kill -INT "$p" 2>/dev/null; wait "$p" 2>/dev/null
-  python3 - "$raw" <<'PY'
+  peak_of "$raw"
+}
+# The peak (0..1) of a raw capture and its length in seconds.
+peak_of() {
+  python3 - "$1" <<'PY'
 import array, sys
 d = array.array("h"); raw = open(sys.argv[1], "rb").read(); d.frombytes(raw[: len(raw) // 2 * 2])
 print("%.5f %.2f" % (max((abs(v) for v in d), default=0) / 32768, len(d) / 48000))
@@ -94,6 +98,28 @@ sounded "$after" || fail "the key did not sound within 1 s of the server's retur
 # reach full scale. (parec drops stretches on a loaded machine, which makes
 # a finer comparison with the note above unreliable.)
 awk -v p="$after" 'BEGIN {exit !(p < 0.3)}' || fail "a burst after the outage (peak $after)"
+
+step "the server is stopped for 3 s, not gone: keys played meanwhile do not all start at the thaw"
+raw="$E2E_ARTIFACTS/stall.raw"
+# Recording from before the stop to after the thaw, so that a burst at the
+# thaw cannot fall between two captures.
+parec -d testsink.monitor --latency-msec=50 --raw --format=s16le --rate=48000 --channels=1 >"$raw" 2>/dev/null &
+rec=$!
+sleep 0.7
+server=$(cat "$TEST_ENV_DIR/pulse.pid")
+kill -STOP "$server"
+xdotool key --delay 60 q w e r t y u q w e r t y u
+sleep 3
+kill -CONT "$server"
+sleep 1.2
+kill -INT "$rec" 2>/dev/null; wait "$rec" 2>/dev/null
+read -r burst secs <<<"$(peak_of "$raw")"
+echo "peak $burst ($secs s captured)"
+awk -v s="$secs" 'BEGIN {exit !(s >= 0.8)}' || fail "the capture around the stall recorded only $secs s"
+sounded "$burst" && fail "the keys of the stall came out at the thaw (peak $burst)"
+read -r after secs <<<"$(capture_key 1.0 0.1)"
+echo "a key after the thaw: peak $after ($secs s captured)"
+sounded "$after" || fail "the key did not sound after the thaw"
 
 step "started with no server; the server comes 2 s later"
 kill "$LAUNCHED_PID"; wait "$LAUNCHED_PID" 2>/dev/null

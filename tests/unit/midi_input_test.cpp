@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "app_fixture.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
-#include "platform/midiin/system_midi_in.h"
+#include "platform/midi_inbox.h"
+#include "platform/jack/midi_relay.h"
+#include "platform/system_midi_in.h"
 #include "support/test_midi_in.h"
 
 namespace vesko::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/alsa/sequencer_ports.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/system_midi.h"
 #include "support/signals.h"
