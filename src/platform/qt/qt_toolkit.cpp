@@ -190,7 +190,8 @@ class WindowWidget : public ArtBox {
 // A label whose caption sits in equal cells: a character stays centred in
 // its cell whatever the font's advance, and a "." is a round dot in the
 // middle of the label, the way octave dots are printed over and under the
-// digits of numbered notation.
+// digits of numbered notation; a "#" is the small raised sharp of the
+// digit after it.
 class CellLabel : public QLabel {
  public:
   CellLabel(int cells, QWidget* parent) : QLabel(parent), cells_(cells) {}
@@ -232,6 +233,17 @@ class CellLabel : public QLabel {
         p.setBrush(ink);
         p.drawEllipse(QPointF(snap(centre), snap(height() / 2.0)), radius, radius);
         p.setPen(ink);
+        continue;
+      }
+      if (ch == QLatin1Char('#')) {
+        // A sharp is printed small and raised, up against its digit's top,
+        // so that it reads as the sign of the digit after it.
+        QFont small = font();
+        small.setPixelSize(std::max(6, font().pixelSize() * 2 / 3));
+        p.setFont(small);
+        const QRectF glyph = QFontMetricsF(small).tightBoundingRect(QString(ch));
+        p.drawText(QPointF(centre - glyph.center().x(), baseline - fm.capHeight() - glyph.top()), QString(ch));
+        p.setFont(font());
         continue;
       }
       const QRectF glyph = fm.tightBoundingRect(QString(ch));
