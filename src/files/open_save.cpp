@@ -44,9 +44,26 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int i
   return exporter->succeeded() ? AudioSave::Saved : AudioSave::Failed;
 }
 
+// The save command; true once the recording is in a file.
+bool saveRecording(App& app);
+
+bool hasUnsavedRecording(const PianoState& st) { return !st.scoreText.empty() && st.scoreText != st.savedScore; }
+
 }  // namespace
 
+bool mayDropRecording(App& app) {
+  if (!hasUnsavedRecording(app.st)) return true;
+  switch (app.tk.messageBox(kAskSaveText, kMbSaveQuestion)) {
+    case kMbOk: return saveRecording(app);
+    case kMbDiscard: return true;
+    default: return false;
+  }
+}
+
 void openClicked(App& app, const Event&) {
+  // Asked before the dialog shows: the dialog's file name is also where a
+  // save goes.
+  if (!mayDropRecording(app)) return;
   const Ctl dialog = app.ctl("通用对话框1");
   // 1. and 2. A confirmed choice drops the recording.
   if (app.tk.showFileDialog(dialog, FileDialogMode::Open)) app.st.scoreText.clear();
@@ -54,34 +71,50 @@ void openClicked(App& app, const Event&) {
   app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
 }
 
-void saveClicked(App& app, const Event&) {
+void saveClicked(App& app, const Event&) { saveRecording(app); }
+
+namespace {
+
+bool saveRecording(App& app) {
   PianoState& st = app.st;
   WindowToolkit& tk = app.tk;
-  // 1. Also while a recording is being rendered: one render at a time.
-  if (st.scoreText.empty()) return;
-  if (app.audioExport && app.audioExport->busy()) return;
+  // 1. Nothing recorded is said so; while a recording is being rendered
+  // nothing happens: one render at a time.
+  if (st.scoreText.empty()) {
+    tk.messageBox(kNothingToSaveText, kMbInformation);
+    return false;
+  }
+  if (app.audioExport && app.audioExport->busy()) return false;
   // 2.
   const Ctl dialog = app.ctl("通用对话框1");
-  if (!tk.showFileDialog(dialog, FileDialogMode::Save)) return;
+  if (!tk.showFileDialog(dialog, FileDialogMode::Save)) return false;
   // 3.
   const int instrument = app.midi.getInstrument();
   // 4. The old file is replaced only once the new content is safely written.
   const std::string name = tk.fileName(dialog);
+  // Events run while a long save works: what is saved is the score as it
+  // is now.
+  const std::string score = st.scoreText;
   bool saved;
   if (const auto format = audioFormatOf(name)) {
     const AudioSave result = saveAudio(app, name, *format, instrument);
     // A cancelled render was the user's own choice: nothing to report.
-    if (result == AudioSave::Cancelled) return;
+    if (result == AudioSave::Cancelled) return false;
     saved = result == AudioSave::Saved;
   } else if (isMidiName(name))
     saved = exportMidiFile(st.scoreText + kRecordingTail, name, [&tk] { tk.processPendingEvents(); });
   else
     saved = writeScoreFile(name, instrument & 0xFF, st.scoreText);
   // 5. A write that failed is said so, rather than reported as saved.
-  if (saved)
+  if (saved) {
+    st.savedScore = score;
     tk.messageBox(kSavedText, kMbInformation);
-  else
+  } else {
     tk.messageBox(kSaveFailedText, kMbError);
+  }
+  return saved;
 }
+
+}  // namespace
 
 }  // namespace vesko

@@ -90,10 +90,10 @@ enum class Prop { Left, Top, Width, Height, Visible, Disabled, Checked, Period, 
 
 enum class FileDialogMode { Open, Save };
 
-// Message box flags.
-enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65 };
-// Message box results.
-enum : int { kMbOk = 0, kMbCancel = 1 };
+// Message box flags. 35: a question with the buttons 保存, 不保存 and 取消.
+enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65, kMbSaveQuestion = 35 };
+// Message box results; 保存 answers kMbOk, 不保存 kMbDiscard.
+enum : int { kMbOk = 0, kMbCancel = 1, kMbDiscard = 2 };
 
 // Windows, their controls and events, on one thread. The control model (every
 // property, clone order, tags, timer counting) lives here; the real toolkit
@@ -123,7 +123,8 @@ class WindowToolkit {
   // Runs fn on the toolkit's thread after the events already waiting. Any
   // thread may call it; it never waits for the toolkit.
   virtual void post(std::function<void()> fn) = 0;
-  // Flags 16, 48, 64 or 65; caption "信息：". Returns kMbOk or kMbCancel.
+  // Flags 16, 48, 64, 65 or 35; caption "信息：". Returns kMbOk, kMbCancel
+  // or (35 only) kMbDiscard.
   virtual int messageBox(const std::string& text, int flags) = 0;
   // True when the user confirmed; the name is then the dialog's file name.
   virtual bool showFileDialog(Ctl dialog, FileDialogMode mode) = 0;

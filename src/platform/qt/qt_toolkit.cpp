@@ -426,6 +426,17 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
   QMessageBox::Icon icon = QMessageBox::Information;
   if (flags == kMbError) icon = QMessageBox::Critical;
   if (flags == kMbWarning) icon = QMessageBox::Warning;
+  if (flags == kMbSaveQuestion) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："), text(message),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int chosen = box.exec();
+    return chosen == QMessageBox::Save ? kMbOk : chosen == QMessageBox::Discard ? kMbDiscard : kMbCancel;
+  }
   const auto buttons = flags == kMbOkCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
   QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons);
   box.setDefaultButton(QMessageBox::Ok);
