@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QFileIconProvider>
@@ -258,6 +260,35 @@ class CellLabel : public QLabel {
 // The file dialog's model writes sizes and dates in the system's locale,
 // which is English on an English or C system; these columns are written
 // here in the program's own (Chinese) locale instead.
+// Qt's own dialog reads a typed name that holds a '"' as a quoted list of
+// names, and would save under another name (my"song.txt gives song.txt),
+// or in another folder. A save takes such a name exactly as typed.
+class ExactNameDialog : public QFileDialog {
+ public:
+  QString exactName;  // set when the typed name was taken as it is
+
+  void accept() override {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    if (acceptMode() != AcceptSave || !typed.contains(QLatin1Char('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    QString name = directory().absoluteFilePath(typed);
+    if (QFileInfo(name).suffix().isEmpty() && !defaultSuffix().isEmpty())
+      name += QLatin1Char('.') + defaultSuffix();
+    // The question Qt asks before replacing a file; a folder that does not
+    // exist is left to the save, which then says that it failed.
+    const QFileInfo file(name);
+    if (file.exists() &&
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 已存在。\n要替换它吗？").arg(file.fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    exactName = name;
+    QDialog::accept();
+  }
+};
+
 class ChineseFileColumns : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -445,7 +476,7 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   ChineseFileTypes types;  // outlives the dialog that uses it
-  QFileDialog dlg;
+  ExactNameDialog dlg;
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setIconProvider(&types);
@@ -479,7 +510,12 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
   }
   const std::string current = fileName(dialog);
   if (!current.empty()) dlg.selectFile(text(current));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  if (dlg.exec() != QDialog::Accepted) return false;
+  if (!dlg.exactName.isEmpty()) {
+    setFileName(dialog, dlg.exactName.toStdString());
+    return true;
+  }
+  if (dlg.selectedFiles().isEmpty()) return false;
   setFileName(dialog, dlg.selectedFiles().front().toStdString());
   return true;
 }
