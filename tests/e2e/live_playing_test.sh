@@ -68,10 +68,13 @@ xdotool keydown w
 sleep 0.1
 xdotool keyup q
 sleep 1.0
-tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 62)" && fail "W was cut while still held"
+# Q's press silenced the note before it (62 too): only what follows W's note-on counts.
+after_w() { tail -n +"$((before + 1))" "$log" | sed -n "/$(note_on 62)/,\$p" | tail -n +2; }
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound"
+after_w | grep -q "$(note_off 62)" && fail "W was cut while still held"
 xdotool keyup w
 sleep 0.1
-tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 62)" || fail "W did not end at its release"
+after_w | grep -q "$(note_off 62)" || fail "W did not end at its release"
 
 step "keypad keys play nothing"
 before=$(wc -l <"$log")
