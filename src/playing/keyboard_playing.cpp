@@ -37,8 +37,8 @@ void keyDownHandler(App& app, const Event& e) {
       break;
     }
   }
-  // One voice: a mouse or MIDI note may have taken lastNote since the
-  // previous key's note started; that note ends here too.
+  // One voice: when a mouse or MIDI note took lastNote after the previous
+  // key's note started, the silencing above missed the key's note.
   if (st.soundingKey != 0 && st.soundingKeyNote != st.lastNote) app.midi.noteOff(st.soundingKeyNote);
   highlightKey(app, static_cast<std::uint8_t>(st.keyboardNote));
   soundNote(app, static_cast<std::uint8_t>(st.keyboardNote));
