@@ -81,13 +81,15 @@ int main() {
          medianSeconds([&] { require(exportMidiFile(score, path), "export"); }), "s", "< 1 s");
   figure("midi strip file 1M notes (midiTrackCount + stripMidiFile)", medianSeconds([&] {
            require(midiTrackCount(path) == 1, "file track count");
-           require(stripMidiFile(path), "file strip");
+           require(stripMidiFile(path).has_value(), "file strip");
          }),
          "s", "< 1 s");
   std::optional<std::string> fromFile;
   figure("midi import file 1M notes (importMidiFile)", medianSeconds([&] {
-           require(stripMidiFile(path), "file strip");
-           fromFile = importMidiFile(path, 1);
+           const auto copy = stripMidiFile(path);
+           require(copy.has_value(), "file strip");
+           removeFile(path + ".txt");  // written only where none exists
+           fromFile = importMidiFile(path, *copy, 1);
          }),
          "s", "< 1 s");
   require(fromFile == expectedScore, "file import does not give the score back");

@@ -63,9 +63,26 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, const
   return exporter->succeeded() ? AudioSave::Saved : AudioSave::Failed;
 }
 
+// The save command; true once the recording is in a file.
+bool saveRecording(App& app);
+
+bool hasUnsavedRecording(const PianoState& st) { return !st.scoreText.empty() && st.scoreText != st.savedScore; }
+
 }  // namespace
 
+bool mayDropRecording(App& app) {
+  if (!hasUnsavedRecording(app.st)) return true;
+  switch (app.tk.messageBox(kAskSaveText, kMbSaveQuestion)) {
+    case kMbOk: return saveRecording(app);
+    case kMbDiscard: return true;
+    default: return false;
+  }
+}
+
 void openClicked(App& app, const Event&) {
+  // Asked before the dialog shows: the dialog's file name is also where a
+  // save goes.
+  if (!mayDropRecording(app)) return;
   const Ctl dialog = app.ctl("通用对话框1");
   // A confirmed choice drops the recording.
   if (app.tk.showFileDialog(dialog, FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)))
@@ -74,15 +91,24 @@ void openClicked(App& app, const Event&) {
   app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
 }
 
-void saveClicked(App& app, const Event&) {
+void saveClicked(App& app, const Event&) { saveRecording(app); }
+
+namespace {
+
+bool saveRecording(App& app) {
+  PianoState& st = app.st;
   WindowToolkit& tk = app.tk;
-  // Without a recording, the score that 打开 chose is saved. Nothing
-  // while a score is being rendered: one render at a time.
+  // Without a recording, the score that 打开 chose is saved; with neither,
+  // that is said. Nothing while a score is being rendered: one render at a
+  // time.
   const std::optional<ScoreToSave> toSave = scoreToSave(app);
-  if (!toSave) return;
-  if (app.audioExport && app.audioExport->busy()) return;
+  if (!toSave) {
+    tk.messageBox(kNothingToSaveText, kMbInformation);
+    return false;
+  }
+  if (app.audioExport && app.audioExport->busy()) return false;
   const Ctl dialog = app.ctl("通用对话框1");
-  if (!tk.showFileDialog(dialog, FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save))) return;
+  if (!tk.showFileDialog(dialog, FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save))) return false;
   // A score file names its own instrument; otherwise the file keeps the one
   // the keyboard plays now.
   const int instrument = toSave->instrument.value_or(app.midi.getInstrument());
@@ -96,7 +122,7 @@ void saveClicked(App& app, const Event&) {
   if (const auto format = audioFormatOf(name)) {
     const AudioSave result = saveAudio(app, name, *format, toSave->played, instrument);
     // A cancelled render was the user's own choice: nothing to report.
-    if (result == AudioSave::Cancelled) return;
+    if (result == AudioSave::Cancelled) return false;
     saved = result == AudioSave::Saved;
   } else if (const auto sheet = sheetFormatOf(name)) {
     const std::optional<std::string> said = saveSheet(app, name, *sheet, toSave->played);
@@ -109,10 +135,17 @@ void saveClicked(App& app, const Event&) {
   else
     saved = writeScoreFile(name, instrument & 0xFF, toSave->text);
   // A write that failed is said so, rather than reported as saved.
-  if (saved)
+  if (saved) {
+    // Events run while a long save works: what counts as saved is the
+    // recording as it was taken for the file.
+    if (toSave->recording) st.savedScore = toSave->text;
     tk.messageBox(message, kMbInformation);
-  else
+  } else {
     tk.messageBox(kSaveFailedText, kMbError);
+  }
+  return saved;
 }
+
+}  // namespace
 
 }  // namespace vesko

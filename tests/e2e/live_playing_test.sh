@@ -58,21 +58,38 @@ xdotool keyup w keyup q
 sleep 0.1
 tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound while Q auto-repeated"
 
+step "legato: the later key sounds on after the earlier key's release"
+before=$(wc -l <"$log")
+xdotool keydown q
+sleep 0.2
+xdotool keydown w
+sleep 0.1
+xdotool keyup q
+sleep 1.0
+# Q's press silenced the note before it (62 too): only what follows W's note-on counts.
+after_w() { tail -n +"$((before + 1))" "$log" | sed -n "/$(note_on 62)/,\$p" | tail -n +2; }
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound"
+after_w | grep -q "$(note_off 62)" && fail "W was cut while still held"
+xdotool keyup w
+sleep 0.1
+after_w | grep -q "$(note_off 62)" || fail "W did not end at its release"
+
 step "keypad keys play nothing"
 before=$(wc -l <"$log")
 xdotool key --delay 30 KP_7 KP_Subtract KP_Add KP_Divide KP_Multiply KP_Decimal KP_1 KP_Home
 sleep 0.2
 tail -n +"$((before + 1))" "$log" | grep -q " 90 " && fail "a keypad key played: $(tail -n +"$((before + 1))" "$log" | tr '\n' ' ')"
 
-step "a key without a code silences the sounding note at its release"
+step "another key's release leaves the held note sounding"
 before=$(wc -l <"$log")
 xdotool keydown z
 sleep 0.2
-xdotool key Super_L
+xdotool key Super_L key Shift_L
 sleep 0.1
-tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" || fail "releasing Super did not silence Z's note"
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" && fail "releasing Super or Shift silenced Z's note"
 xdotool keyup z
 sleep 0.1
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" || fail "Z's note did not end at its release"
 
 step "a click on an on-screen key"
 # The key bed is at 64,195 in the window; the white key of note 60 at 252 in it.

@@ -98,7 +98,7 @@ TEST_F(MidiInputTest, PlaysAsTheMouseOnTheSameKeys) {
   const Outcome one = run("+60 t300 -60 t200", 0);
   EXPECT_EQ(one.sent, (std::vector<std::string>{"90 3C 7F", "80 3C 00"}));
   EXPECT_EQ(one.lit, "[60 ][][]");
-  EXPECT_EQ(one.score, "60@4. 8 ");
+  EXPECT_EQ(one.score, "60@4 8 ");
 }
 
 // Notes a key can't show sound and record; anything the recorder cannot
@@ -111,7 +111,7 @@ TEST_F(MidiInputTest, NotesOutsideTheKeyboard) {
     const char* score;
   };
   const Case cases[] = {
-      {"+30 t300 -30", {"90 1E 7F", "80 1E 00"}, "[][]", "30@4. 8 "},
+      {"+30 t300 -30", {"90 1E 7F", "80 1E 00"}, "[][]", "30@4 8 "},
       {"+127 t100 -127", {"90 7F 7F", "80 7F 00"}, "[][]", "127@8 8 "},
       {"+60 t100 +20 t100 -20", {"90 3C 7F", "80 3C 00", "90 14 7F", "80 14 00"}, "[60 ][][]", "60@8 20@8 8 "},
       {"+0 t100 -0", {}, "[][]", ""},

@@ -100,20 +100,21 @@ TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
 }
 
 // What the user sees of a message box: the caption "信息：", the icon its
-// flags ask for, and OK (with Cancel for 65).
+// flags ask for, and OK (with Cancel for 65; 保存, 不保存 and 取消 for 35).
 TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
   QtToolkit tk{*qApp};
-  struct Case { int flags; QMessageBox::Icon icon; QMessageBox::StandardButtons buttons; };
+  struct Case { int flags; QMessageBox::Icon icon; QStringList buttons; };
   const Case cases[] = {
-      {kMbError, QMessageBox::Critical, QMessageBox::Ok},
-      {kMbWarning, QMessageBox::Warning, QMessageBox::Ok},
-      {kMbInformation, QMessageBox::Information, QMessageBox::Ok},
-      {kMbOkCancel, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+      {kMbError, QMessageBox::Critical, {QStringLiteral("确定")}},
+      {kMbWarning, QMessageBox::Warning, {QStringLiteral("确定")}},
+      {kMbInformation, QMessageBox::Information, {QStringLiteral("确定")}},
+      {kMbOkCancel, QMessageBox::Information, {QStringLiteral("确定"), QStringLiteral("取消")}},
+      {kMbSaveQuestion, QMessageBox::Question, {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}},
   };
   for (const Case& c : cases) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    QStringList buttons;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -122,15 +123,18 @@ TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
-      buttons = box->standardButtons();
-      box->button(QMessageBox::Ok)->click();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
+      (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Save))->click();
     });
     poll.start(10);
     EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
     EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
     EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;
     EXPECT_EQ(icon, c.icon) << c.flags;
-    EXPECT_EQ(buttons, c.buttons) << c.flags;
+    buttons.sort();
+    QStringList want = c.buttons;
+    want.sort();
+    EXPECT_EQ(buttons, want) << c.flags;
   }
 }
 

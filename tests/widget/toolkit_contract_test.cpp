@@ -62,7 +62,9 @@ class QtHarness : public Harness {
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
-      box->button(answer == kMbCancel ? QMessageBox::Cancel : QMessageBox::Ok)->click();
+      QAbstractButton* ok = box->button(QMessageBox::Save) ? box->button(QMessageBox::Save) : box->button(QMessageBox::Ok);
+      (answer == kMbCancel ? box->button(QMessageBox::Cancel) : answer == kMbDiscard ? box->button(QMessageBox::Discard) : ok)
+          ->click();
       poll->deleteLater();
     });
     poll->start(10);
@@ -237,8 +239,9 @@ TEST_P(ToolkitContract, CloneKeepsPropertiesAndHandlersAndIsTheEventControl) {
 TEST_P(ToolkitContract, MessageBoxResults) {
   struct Case { int flags; int answer; int result; };
   for (const Case& k : {Case{kMbOkCancel, kMbOk, kMbOk}, Case{kMbOkCancel, kMbCancel, kMbCancel},
-                        Case{kMbError, kMbOk, kMbOk}, Case{kMbWarning, kMbOk, kMbOk},
-                        Case{kMbInformation, kMbOk, kMbOk}}) {
+                        Case{kMbSaveQuestion, kMbOk, kMbOk}, Case{kMbSaveQuestion, kMbDiscard, kMbDiscard},
+                        Case{kMbSaveQuestion, kMbCancel, kMbCancel}, Case{kMbError, kMbOk, kMbOk},
+                        Case{kMbWarning, kMbOk, kMbOk}, Case{kMbInformation, kMbOk, kMbOk}}) {
     h->answerNextBox(k.answer);
     EXPECT_EQ(tk().messageBox("确定吗？", k.flags), k.result) << k.flags;
   }

@@ -32,10 +32,10 @@ std::string HeadlessToolkit::windowShape(Win w) const {
 }
 
 int HeadlessToolkit::messageBox(const std::string& text, int flags) {
-  // Only a box with OK and Cancel takes an answer from the test; the others
-  // have a single button.
+  // Only the boxes that ask take an answer from the test; the others have a
+  // single button.
   int answer = kMbOk;
-  if (flags == kMbOkCancel && !messageAnswers_.empty()) {
+  if ((flags == kMbOkCancel || flags == kMbSaveQuestion) && !messageAnswers_.empty()) {
     answer = messageAnswers_.front();
     messageAnswers_.pop_front();
   }
