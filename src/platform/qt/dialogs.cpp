@@ -57,14 +57,14 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
   if (flags == kMbError) icon = QMessageBox::Critical;
   if (flags == kMbWarning) icon = QMessageBox::Warning;
   const auto buttons = flags == kMbOkCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
-  QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons);
+  QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons, dialogParent());
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Cancel ? kMbCancel : kMbOk;
 }
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   ChineseFileTypes types;  // outlives the dialog that uses it
-  QFileDialog dlg;
+  QFileDialog dlg(dialogParent());
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setIconProvider(&types);
@@ -123,7 +123,7 @@ bool QtToolkit::waitWithProgress(const std::string& title, const std::string& me
       return;
     }
     if (!dialog && waited.elapsed() >= showAfterMs) {
-      dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000);
+      dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000, dialogParent());
       dialog->setWindowTitle(text(title));
       dialog->setAutoClose(false);
       dialog->setAutoReset(false);

@@ -114,10 +114,12 @@ void WindowWidget::focusOutEvent(QFocusEvent* e) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && (windowFlags() & Qt::FramelessWindowHint)) {
-    dragFrom_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    dragging_ = true;
-  }
+  if (e->button() != Qt::LeftButton || !(windowFlags() & Qt::FramelessWindowHint)) return;
+  // Where the window system cannot move the window (X11 without a window
+  // manager), it follows the pointer from here.
+  if (tk_.userPressedBackground(w_)) return;
+  dragFrom_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+  dragging_ = true;
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {

@@ -1,0 +1,82 @@
+#include "platform/qt/accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVariant>
+
+#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/widgets.h"
+
+namespace vesko {
+
+namespace {
+
+constexpr const char* kRoleProperty = "veskoRole";
+
+QAccessible::Role qtRole(Role role) {
+  switch (role) {
+    case Role::PushButton: return QAccessible::PushButton;
+    case Role::CheckButton: return QAccessible::CheckBox;
+    case Role::Slider: return QAccessible::Slider;
+    case Role::Label: return QAccessible::StaticText;
+    case Role::Link: return QAccessible::Link;
+    case Role::ComboBox: return QAccessible::ComboBox;
+    case Role::Group: return QAccessible::Grouping;
+    case Role::Picture:
+    case Role::Auto: break;
+  }
+  return QAccessible::Graphic;
+}
+
+// A picture button is pressed like any button; a check-style one tells
+// whether it is on. Other marked widgets are plain widgets with their role.
+class ControlAccessible : public QAccessibleWidget {
+ public:
+  ControlAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (auto* b = button(); b && role() == QAccessible::CheckBox) {
+      s.checkable = true;
+      s.checked = b->toolkit().checked(b->control());
+    }
+    return s;
+  }
+
+  QStringList actionNames() const override {
+    if (!button()) return QAccessibleWidget::actionNames();
+    return role() == QAccessible::CheckBox ? QStringList{toggleAction()} : QStringList{pressAction()};
+  }
+
+  void doAction(const QString& action) override {
+    PicButton* b = button();
+    if (b && b->isEnabled() && (action == pressAction() || action == toggleAction()))
+      b->click();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  PicButton* button() const { return dynamic_cast<PicButton*>(widget()); }
+};
+
+QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  const QVariant role = object->property(kRoleProperty);
+  if (!role.isValid()) return nullptr;
+  return new ControlAccessible(static_cast<QWidget*>(object), qtRole(static_cast<Role>(role.toInt())));
+}
+
+}  // namespace
+
+void markRole(QWidget* widget, Role role) { widget->setProperty(kRoleProperty, static_cast<int>(role)); }
+
+void installAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(controlFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace vesko
