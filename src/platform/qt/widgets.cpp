@@ -72,6 +72,9 @@ void ArtBox::setArt(const std::string& art) {
 void ArtBox::paintEvent(QPaintEvent*) {
   if (art_.empty()) return;
   QPainter p(this);
+  // A shaped window with an alpha channel (Wayland) keeps what lies
+  // outside its shape transparent.
+  if (isWindow() && testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) p.setClipRegion(mask());
   p.drawPixmap(rect(), artPixmap(art_, size(), devicePixelRatioF()));
 }
 
