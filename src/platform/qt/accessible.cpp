@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QVariant>
 
 #include "platform/qt/qt_toolkit.h"
@@ -29,7 +30,8 @@ QAccessible::Role qtRole(Role role) {
 }
 
 // A picture button is pressed like any button; a check-style one tells
-// whether it is on. Other marked widgets are plain widgets with their role.
+// whether it is on. A link is pressed to open it. Other marked widgets are
+// plain widgets with their role.
 class ControlAccessible : public QAccessibleWidget {
  public:
   ControlAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
@@ -44,14 +46,22 @@ class ControlAccessible : public QAccessibleWidget {
   }
 
   QStringList actionNames() const override {
+    if (role() == QAccessible::Link) return {pressAction()};
     if (!button()) return QAccessibleWidget::actionNames();
     return role() == QAccessible::CheckBox ? QStringList{toggleAction()} : QStringList{pressAction()};
   }
 
   void doAction(const QString& action) override {
+    if (auto* link = qobject_cast<QLabel*>(widget()); link && role() == QAccessible::Link) {
+      if (action == pressAction())
+        QMetaObject::invokeMethod(link, [link] { emit link->linkActivated(QString()); }, Qt::QueuedConnection);
+      return;
+    }
     PicButton* b = button();
+    // Clicked a moment later, as Qt's own buttons are: the click may open a
+    // modal window, and the screen reader's call must return first.
     if (b && b->isEnabled() && (action == pressAction() || action == toggleAction()))
-      b->click();
+      b->animateClick();
     else
       QAccessibleWidget::doAction(action);
   }
@@ -62,6 +72,11 @@ class ControlAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
+  // The program's windows are windows, and those that keep the others
+  // waiting are dialogs.
+  if (auto* window = dynamic_cast<WindowWidget*>(object); window && window->isWindow())
+    return new QAccessibleWidget(window, window->windowModality() == Qt::NonModal ? QAccessible::Window
+                                                                                  : QAccessible::Dialog);
   const QVariant role = object->property(kRoleProperty);
   if (!role.isValid()) return nullptr;
   return new ControlAccessible(static_cast<QWidget*>(object), qtRole(static_cast<Role>(role.toInt())));

@@ -127,7 +127,8 @@ void QtToolkit::controlCreated(Ctl c) {
   }
   widgets_[c] = w;
   // Qt knows what its own widget classes are; the rest carry their role.
-  if (d.kind == Kind::PicBtn || d.kind == Kind::PicBox || d.kind == Kind::DrawPanel || d.kind == Kind::ShapeBox)
+  if (d.kind == Kind::PicBtn || d.kind == Kind::PicBox || d.kind == Kind::DrawPanel || d.kind == Kind::ShapeBox ||
+      d.kind == Kind::HyperLinker)
     markRole(w, roleOf(d));
   // Controls made later go below those raised earlier, as the model stacks them.
   auto raised = raised_.find(parent);
