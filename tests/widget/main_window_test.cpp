@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 #include "qt_program.h"
 #include "app/keyboard.h"
@@ -100,6 +101,18 @@ TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
   EXPECT_EQ(tk.runMessageLoop(), 0);
 }
 
+// Once the next message box shows, `look` sees it and its OK is clicked.
+void whenBoxShows(QTimer& poll, std::function<void(QMessageBox*)> look) {
+  QObject::connect(&poll, &QTimer::timeout, [&poll, look] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    look(box);
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+}
+
 // Records what the window system is asked to move, and refuses or takes it.
 class MoveAskingToolkit : public QtToolkit {
  public:
@@ -152,14 +165,7 @@ TEST_F(QtProgram, DialogsOpenOverTheMainWindow) {
   QWidget* main = tk.windowWidget(app->main);
   QWidget* boxParent = nullptr;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    poll.stop();
-    boxParent = box->parentWidget();
-    box->button(QMessageBox::Ok)->click();
-  });
-  poll.start(10);
+  whenBoxShows(poll, [&](QMessageBox* box) { boxParent = box->parentWidget(); });
   tk.messageBox("信息", kMbInformation);
   EXPECT_EQ(boxParent, main);
 
@@ -187,17 +193,12 @@ TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll.stop();
+    whenBoxShows(poll, [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
       buttons = box->standardButtons();
-      box->button(QMessageBox::Ok)->click();
     });
-    poll.start(10);
     EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
     EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
     EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;
