@@ -15,7 +15,7 @@ sleep 1
 step "start"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 launch program "$E2E_BUILD/tests/program_probe" "$E2E_ARTIFACTS/midi.log"
 program=$LAUNCHED_PID
-wait_window "Vesko电子琴1.0" >/dev/null || fail "no main window"
+main=$(wait_window "Vesko电子琴1.0") || fail "no main window"
 sleep 1.5  # the splash goes after a second
 
 step "names and roles; 关于 through its action"
@@ -93,6 +93,11 @@ for e in (("image", "Vesko电子琴"), ("link", "使用帮助")):
     if e not in {(r[0], r[1]) for r in rows}:
         sys.exit("the about window shows no %s %r" % e)
 PY
-wait_window "关于电子琴" >/dev/null || fail "the about window does not show"
+about=$(wait_window "关于电子琴") || fail "the about window does not show"
 shot "about"
+
+step "the about window belongs to the main window"
+# A window manager keeps a window over the one it is transient for.
+xprop -id "$about" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$main")$" ||
+  fail "not transient for the main window: $(xprop -id "$about" WM_TRANSIENT_FOR)"
 echo "ok"

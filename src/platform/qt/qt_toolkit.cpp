@@ -34,8 +34,10 @@ QWidget* QtToolkit::ensureWindowWidget(Win w) {
   if (def.frameless) flags = Qt::Window | Qt::FramelessWindowHint;
   if (def.onTop) flags |= Qt::WindowStaysOnTopHint;
   // The program's other windows belong to the one they were opened from:
-  // a window manager or compositor keeps them over it.
+  // a window manager or compositor keeps them over it. On X11 Qt marks only
+  // dialogs as transient for their owner.
   QWidget* owner = def.endsProgram || def.onTop ? nullptr : dialogParent();
+  if (owner) flags = (flags & ~Qt::Window) | Qt::Dialog;
   widget->setParent(owner, flags);
   widget->setWindowTitle(text(def.title.empty() ? std::string(" ") : def.title));
   widget->setFixedSize(def.width, def.height);
