@@ -70,9 +70,12 @@ expected = [("check box", "录音"), ("push button", "停止播放"), ("check bo
 problems += ["missing %s %r" % e for e in expected if e not in said]
 problems += ["%s without a name" % role for role, text, _, _ in rows
              if not text and role in ("push button", "check box", "slider", "image")]
-keys = {text for role, text, _, _ in rows if role == "push button" and text[-1:].isdigit()}
-if len(keys) != 61:
-    problems.append("%d keys named, not 61" % len(keys))
+keys = [text for role, text, _, _ in rows if role == "push button" and text[-1:].isdigit()]
+if len(set(keys)) != 61:
+    problems.append("%d keys named, not 61" % len(set(keys)))
+# Read from low to high, as they lie.
+if keys[:4] != ["C2", "升C2", "D2", "升D2"] or keys[-2:] != ["B6", "C7"]:
+    problems.append("keys read in this order: %s" % " ".join(keys))
 checked = [text for role, text, on, _ in rows if on]
 if checked != ["音色1：Honky-tonk Piano"]:
     problems.append("checked: %r" % checked)

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QVariant>
+#include <algorithm>
 
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/widgets.h"
@@ -51,6 +52,19 @@ class ControlAccessible : public QAccessibleWidget {
     return role() == QAccessible::CheckBox ? QStringList{toggleAction()} : QStringList{pressAction()};
   }
 
+  // The keys are read from left to right, low to high, whatever order
+  // they are stacked in (the black keys lie above the white ones).
+  int childCount() const override { return role() == QAccessible::Grouping ? int(ordered().size()) : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    if (role() != QAccessible::Grouping) return QAccessibleWidget::child(index);
+    const QList<QWidget*> list = ordered();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (role() != QAccessible::Grouping) return QAccessibleWidget::indexOfChild(child);
+    return child ? int(ordered().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+  }
+
   void doAction(const QString& action) override {
     if (auto* link = qobject_cast<QLabel*>(widget()); link && role() == QAccessible::Link) {
       if (action == pressAction())
@@ -68,6 +82,12 @@ class ControlAccessible : public QAccessibleWidget {
 
  private:
   PicButton* button() const { return dynamic_cast<PicButton*>(widget()); }
+  QList<QWidget*> ordered() const {
+    QList<QWidget*> list = widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(list.begin(), list.end(),
+                     [](QWidget* a, QWidget* b) { return a->geometry().center().x() < b->geometry().center().x(); });
+    return list;
+  }
 };
 
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
