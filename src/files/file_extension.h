@@ -15,7 +15,7 @@ namespace vesko {
 std::string fileExtension(std::string_view name);
 
 // What the program makes of a file, by its name's extension.
-enum class FileKind { ScoreText, Midi, Wav, Flac, OggVorbis };
+enum class FileKind { ScoreText, Midi, Wav, Flac, OggVorbis, StandardMidi, SheetPdf, SheetPng };
 
 // Which of the file dialogs list a type.
 enum class ListedBy { NoDialog, BothDialogs, SaveDialog };
@@ -35,6 +35,10 @@ inline constexpr FileType kFileTypes[] = {
     {"wav", FileKind::Wav, "WAV 音频", ListedBy::SaveDialog},
     {"flac", FileKind::Flac, "FLAC 音频", ListedBy::SaveDialog},
     {"ogg", FileKind::OggVorbis, "Ogg Vorbis 音频", ListedBy::SaveDialog},
+    // A ".mid" name is this program's own layout unless this entry was chosen.
+    {"mid", FileKind::StandardMidi, "通用MIDI文件", ListedBy::SaveDialog},
+    {"pdf", FileKind::SheetPdf, "简谱 PDF", ListedBy::SaveDialog},
+    {"png", FileKind::SheetPng, "简谱图片", ListedBy::SaveDialog},
 };
 
 // The kind of the first row whose extension is the name's, in any case.

@@ -353,6 +353,16 @@ void WindowToolkit::setFileName(Ctl dialog, const std::string& name) {
   state(dialog).fileName = name;
 }
 
+std::string WindowToolkit::fileFilter(Ctl dialog) const {
+  const ControlState* st = findState(dialog);
+  return st ? st->fileFilter : std::string();
+}
+
+void WindowToolkit::setFileFilter(Ctl dialog, const std::string& filter) {
+  if (!isCreated(dialog)) return;
+  state(dialog).fileFilter = filter;
+}
+
 void WindowToolkit::addItem(Ctl combo, const std::string& text, int value) {
   if (!isCreated(combo)) return;
   state(combo).items.emplace_back(text, value);

@@ -111,10 +111,10 @@ struct FileFilter {
   bool operator==(const FileFilter&) const = default;
 };
 
-// Message box flags.
-enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65 };
-// Message box results.
-enum : int { kMbOk = 0, kMbCancel = 1 };
+// Message box flags. 35: a question with the buttons 保存, 不保存 and 取消.
+enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65, kMbSaveQuestion = 35 };
+// Message box results; 保存 answers kMbOk, 不保存 kMbDiscard.
+enum : int { kMbOk = 0, kMbCancel = 1, kMbDiscard = 2 };
 
 // Windows, their controls and events, on one thread. The control model (every
 // property, clone order, tags, timer counting) lives here; the real toolkit
@@ -147,7 +147,8 @@ class WindowToolkit {
   // Runs fn on the toolkit's thread after the events already waiting. Any
   // thread may call it; it never waits for the toolkit.
   virtual void post(std::function<void()> fn) = 0;
-  // Flags 16, 48, 64 or 65; caption "信息：". Returns kMbOk or kMbCancel.
+  // Flags 16, 48, 64, 65 or 35; caption "信息：". Returns kMbOk, kMbCancel
+  // or (35 only) kMbDiscard.
   virtual int messageBox(const std::string& text, int flags) = 0;
   // Offers the filters in their order, the first one chosen. True when the
   // user confirmed; the name is then the dialog's file name.
@@ -230,6 +231,9 @@ class WindowToolkit {
   std::string shownPicture(Ctl c) const;
   std::string fileName(Ctl dialog) const;
   void setFileName(Ctl dialog, const std::string& name);
+  // The filter entry chosen when the dialog was last confirmed, as shown.
+  std::string fileFilter(Ctl dialog) const;
+  void setFileFilter(Ctl dialog, const std::string& filter);
 
   void addItem(Ctl combo, const std::string& text, int value = 0);
   int itemCount(Ctl combo) const;
@@ -261,6 +265,7 @@ class WindowToolkit {
     int currentItem = -1;
     std::vector<std::pair<std::string, int>> items;
     std::string fileName;
+    std::string fileFilter;
     // timers
     int period = 0;
     std::int64_t dueNs = 0;

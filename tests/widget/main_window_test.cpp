@@ -29,7 +29,7 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), QSize(786, 325));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Vesko电子琴1.0"));
-  // Knobs: their tops come from the test mixer's full lines (72 for both).
+  // Knobs: their tops come from the harness's full mixer lines (72 for both).
   struct Case { const char* name; QRect place; bool visible; };
   const Case cases[] = {
       {"外形框1", {64, 195, 648, 111}, true},   {"录音", {304, 157, 32, 21}, true},
@@ -101,14 +101,14 @@ TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
   EXPECT_EQ(tk.runMessageLoop(), 0);
 }
 
-// Once the next message box shows, `look` sees it and its OK is clicked.
+// Once the next message box shows, `look` sees it and its OK (or 保存) is clicked.
 void whenBoxShows(QTimer& poll, std::function<void(QMessageBox*)> look) {
   QObject::connect(&poll, &QTimer::timeout, [&poll, look] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     poll.stop();
     look(box);
-    box->button(QMessageBox::Ok)->click();
+    (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Save))->click();
   });
   poll.start(10);
 }
@@ -178,32 +178,36 @@ TEST_F(QtProgram, DialogsOpenOverTheMainWindow) {
 }
 
 // What the user sees of a message box: the caption "信息：", the icon its
-// flags ask for, and OK (with Cancel for 65).
+// flags ask for, and OK (with Cancel for 65; 保存, 不保存 and 取消 for 35).
 TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
   QtToolkit tk{*qApp};
-  struct Case { int flags; QMessageBox::Icon icon; QMessageBox::StandardButtons buttons; };
+  struct Case { int flags; QMessageBox::Icon icon; QStringList buttons; };
   const Case cases[] = {
-      {kMbError, QMessageBox::Critical, QMessageBox::Ok},
-      {kMbWarning, QMessageBox::Warning, QMessageBox::Ok},
-      {kMbInformation, QMessageBox::Information, QMessageBox::Ok},
-      {kMbOkCancel, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+      {kMbError, QMessageBox::Critical, {QStringLiteral("确定")}},
+      {kMbWarning, QMessageBox::Warning, {QStringLiteral("确定")}},
+      {kMbInformation, QMessageBox::Information, {QStringLiteral("确定")}},
+      {kMbOkCancel, QMessageBox::Information, {QStringLiteral("确定"), QStringLiteral("取消")}},
+      {kMbSaveQuestion, QMessageBox::Question, {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}},
   };
   for (const Case& c : cases) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    QStringList buttons;
     QTimer poll;
     whenBoxShows(poll, [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
-      buttons = box->standardButtons();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
     });
     EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
     EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
     EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;
     EXPECT_EQ(icon, c.icon) << c.flags;
-    EXPECT_EQ(buttons, c.buttons) << c.flags;
+    buttons.sort();
+    QStringList want = c.buttons;
+    want.sort();
+    EXPECT_EQ(buttons, want) << c.flags;
   }
 }
 

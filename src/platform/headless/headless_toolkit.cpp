@@ -1,8 +1,6 @@
 #include "platform/headless/headless_toolkit.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -34,10 +32,10 @@ std::string HeadlessToolkit::windowShape(Win w) const {
 }
 
 int HeadlessToolkit::messageBox(const std::string& text, int flags) {
-  // Only a box with OK and Cancel takes an answer from the test; the others
-  // have a single button.
+  // Only the boxes that ask take an answer from the test; the others have a
+  // single button.
   int answer = kMbOk;
-  if (flags == kMbOkCancel && !messageAnswers_.empty()) {
+  if ((flags == kMbOkCancel || flags == kMbSaveQuestion) && !messageAnswers_.empty()) {
     answer = messageAnswers_.front();
     messageAnswers_.pop_front();
   }
@@ -47,19 +45,23 @@ int HeadlessToolkit::messageBox(const std::string& text, int flags) {
 
 bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   std::optional<std::string> answer;
+  std::string filter;
   if (!fileAnswers_.empty()) {
     answer = fileAnswers_.front();
     fileAnswers_.pop_front();
+    filter = filterAnswers_.front();
+    filterAnswers_.pop_front();
   }
   fileDialogs_.push_back({mode, filters, answer.has_value()});
   if (!answer) return false;
   setFileName(dialog, *answer);
+  setFileFilter(dialog, filter);
   return true;
 }
 
 bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& text, int showAfterMs,
                                        const std::function<std::optional<double>()>& progress) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = nowMs();
   bool shown = false;
   while (progress()) {
     if (progressCancels_ > 0) {
@@ -67,11 +69,11 @@ bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& te
       progressDialogs_.push_back(text);
       return false;
     }
-    if (!shown && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(showAfterMs)) {
+    if (!shown && nowMs() - start >= showAfterMs) {
       shown = true;
       progressDialogs_.push_back(text);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    advance(1);
   }
   return true;
 }

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -24,6 +26,36 @@ namespace {
 // The file dialog's model writes sizes and dates in the system's locale,
 // which is English on an English or C system; these columns are written
 // here in the program's own (Chinese) locale instead.
+// Qt's own dialog reads a typed name that holds a '"' as a quoted list of
+// names, and would save under another name (my"song.txt gives song.txt),
+// or in another folder. A save takes such a name exactly as typed.
+class ExactNameDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  QString exactName;  // set when the typed name was taken as it is
+
+  void accept() override {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    if (acceptMode() != AcceptSave || !typed.contains(QLatin1Char('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    QString name = directory().absoluteFilePath(typed);
+    if (QFileInfo(name).suffix().isEmpty() && !defaultSuffix().isEmpty())
+      name += QLatin1Char('.') + defaultSuffix();
+    // The question Qt asks before replacing a file; a folder that does not
+    // exist is left to the save, which then says that it failed.
+    const QFileInfo file(name);
+    if (file.exists() &&
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 已存在。\n要替换它吗？").arg(file.fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    exactName = name;
+    QDialog::accept();
+  }
+};
+
 class ChineseFileColumns : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -56,6 +88,17 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
   QMessageBox::Icon icon = QMessageBox::Information;
   if (flags == kMbError) icon = QMessageBox::Critical;
   if (flags == kMbWarning) icon = QMessageBox::Warning;
+  if (flags == kMbSaveQuestion) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："), text(message),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, dialogParent());
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int chosen = box.exec();
+    return chosen == QMessageBox::Save ? kMbOk : chosen == QMessageBox::Discard ? kMbDiscard : kMbCancel;
+  }
   const auto buttons = flags == kMbOkCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
   QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons, dialogParent());
   box.setDefaultButton(QMessageBox::Ok);
@@ -64,7 +107,7 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   ChineseFileTypes types;  // outlives the dialog that uses it
-  QFileDialog dlg(dialogParent());
+  ExactNameDialog dlg(dialogParent());
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setIconProvider(&types);
@@ -82,9 +125,15 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vecto
   dlg.setNameFilters(entries);
   // A name typed without extension gets the one of the chosen entry.
   // The dialog hands an entry back with its white space simplified.
-  const auto choose = [&dlg, &entries, &filters](const QString& entry) {
+  // The entry chosen is handed back by its description, as the program
+  // names it.
+  std::string chosen;
+  const auto choose = [&dlg, &entries, &filters, &chosen](const QString& entry) {
     for (qsizetype i = 0; i < entries.size(); ++i)
-      if (entries[i].simplified() == entry) dlg.setDefaultSuffix(text(filters[i].extension));
+      if (entries[i].simplified() == entry.simplified()) {
+        dlg.setDefaultSuffix(text(filters[i].extension));
+        chosen = filters[i].description;
+      }
   };
   if (!entries.isEmpty()) {
     dlg.selectNameFilter(entries.front());
@@ -100,7 +149,14 @@ bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vecto
   }
   const std::string current = fileName(dialog);
   if (!current.empty()) dlg.selectFile(text(current));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  if (dlg.exec() != QDialog::Accepted) return false;
+  choose(dlg.selectedNameFilter());
+  setFileFilter(dialog, chosen);
+  if (!dlg.exactName.isEmpty()) {
+    setFileName(dialog, dlg.exactName.toStdString());
+    return true;
+  }
+  if (dlg.selectedFiles().isEmpty()) return false;
   setFileName(dialog, dlg.selectedFiles().front().toStdString());
   return true;
 }

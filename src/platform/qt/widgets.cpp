@@ -172,6 +172,17 @@ void CellLabel::paintEvent(QPaintEvent*) {
       p.setPen(ink);
       continue;
     }
+    if (ch == QLatin1Char('#')) {
+      // A sharp is printed small and raised, up against its digit's top,
+      // so that it reads as the sign of the digit after it.
+      QFont small = font();
+      small.setPixelSize(std::max(6, font().pixelSize() * 2 / 3));
+      p.setFont(small);
+      const QRectF glyph = QFontMetricsF(small).tightBoundingRect(QString(ch));
+      p.drawText(QPointF(centre - glyph.center().x(), baseline - fm.capHeight() - glyph.top()), QString(ch));
+      p.setFont(font());
+      continue;
+    }
     const QRectF glyph = fm.tightBoundingRect(QString(ch));
     p.drawText(QPointF(centre - glyph.center().x(), baseline), QString(ch));
   }

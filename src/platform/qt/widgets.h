@@ -94,7 +94,8 @@ class WindowWidget : public ArtBox {
 // A label whose caption sits in equal cells: a character stays centred in
 // its cell whatever the font's advance, and a "." is a round dot in the
 // middle of the label, the way octave dots are printed over and under the
-// digits of numbered notation.
+// digits of numbered notation; a "#" is the small raised sharp of the
+// digit after it.
 class CellLabel : public QLabel {
  public:
   CellLabel(int cells, QWidget* parent) : QLabel(parent), cells_(cells) {}
