@@ -20,9 +20,12 @@ TEST_F(SaveDialogEntries, NewEntriesFollowTheSoundFilesAndTheChosenOneIsKept) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QStringList filters;
-  QTimer::singleShot(20, [&] {
+  // Polled: on a busy machine the dialog may not show within one period.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dlg) return;
+    if (!dlg || !dlg->isVisible()) return;
+    poll.stop();
     filters = dlg->nameFilters();
     dlg->setDirectory(dir.path());
     dlg->selectNameFilter(QStringLiteral("简谱 PDF (*.pdf)"));
@@ -30,6 +33,7 @@ TEST_F(SaveDialogEntries, NewEntriesFollowTheSoundFilesAndTheChosenOneIsKept) {
     dlg->selectFile(QStringLiteral("tune"));
     static_cast<QDialog*>(dlg)->accept();
   });
+  poll.start(20);
   const Ctl dialog = ctl("通用对话框1");
   ASSERT_TRUE(tk.showFileDialog(dialog, FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save)));
   const QStringList expected = {QStringLiteral("MIDI文本文件 (*.txt)"),     QStringLiteral("*.mid"),
