@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window_toolkit.h"
+#include "score/practice_state.h"
 
 namespace vesko {
 
@@ -52,6 +53,7 @@ struct PianoState {
   int waveLevel = 0;
   std::vector<int> waveBars;
   int midiNote = 0;  // the note a MIDI source holds, before transposition; 0: none
+  PracticeState practice;
 };
 
 void initProgramState(PianoState& st);

@@ -52,6 +52,7 @@ struct ControlDef {
   // cell by cell.
   int cells = 0;
   std::string link;  // hyperlink target: a web address or an absolute file path
+  std::string toolTip;  // shown when the pointer rests on the control
 };
 
 // A row with its name, kind, place and size; the rest as ControlDef starts it.

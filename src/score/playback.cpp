@@ -5,6 +5,7 @@
 
 #include "playing/notes.h"
 #include "score/note_schedule.h"
+#include "score/practice.h"
 #include "score/score_text.h"
 
 namespace vesko {
@@ -28,6 +29,7 @@ void endScore(App& app) {
   tk.setChecked(app.ctl("播放"), false);
   tk.setDisabled(app.ctl("录音"), false);
   // The last key stays lit: it shows where the score ended.
+  finishPractice(app);
 }
 
 // The octave dots of one note: 高2, 高1, 低1, 低2.
@@ -97,11 +99,17 @@ void startPlayback(App& app, std::string_view score) {
   tk.setPeriod(app.ctl("时钟1"), kBlinkMs);
   tk.setPeriod(app.ctl("时钟4"), kWaveMs);
   tk.setVisible(app.ctl("音波画板"), true);
+  beginPractice(app);
 }
 
 void playbackTick(App& app, const Event&) {
   PianoState& st = app.st;
-  if (st.playPos != 0) silenceLastNote(app);
+  if (st.playPos != 0) {
+    if (st.practice.active)
+      silenceProgramNote(app);
+    else
+      silenceLastNote(app);
+  }
 
   // playPos can point past a shorter score started after a paused longer one;
   // that ends the score too rather than reading past the tokens.
@@ -114,6 +122,10 @@ void playbackTick(App& app, const Event&) {
   const TokenPlay play = tokenPlay(st.playTokens[st.playPos - 1]);
   if (play.sounds) {
     const int n = play.note;
+    if (awaitNote(app, n, play.period)) {
+      updateNotation(app, n);
+      return;
+    }
     // Scores play as written: live playing's transposition is not applied.
     app.midi.noteOn(n);
     highlightKey(app, static_cast<std::uint8_t>(n));

@@ -616,6 +616,7 @@ void QtToolkit::controlCreated(Ctl c) {
       return;
   }
   widgets_[c] = w;
+  if (!d.toolTip.empty()) w->setToolTip(QString::fromStdString(d.toolTip));
   // Controls made later go below those raised earlier, as the model stacks them.
   auto raised = raised_.find(parent);
   if (raised != raised_.end()) {
