@@ -130,7 +130,9 @@ void playbackTick(App& app, const Event&) {
     app.midi.noteOn(n);
     highlightKey(app, static_cast<std::uint8_t>(n));
     st.waveLevel = n;
-    st.lastNote = static_cast<std::uint8_t>(n);
+    // Played along with, lastNote stays the learner's note, which their
+    // release must end; the engine ends its own note itself.
+    if (!st.practice.active) st.lastNote = static_cast<std::uint8_t>(n);
     app.tk.setPeriod(app.ctl("时钟2"), play.period);
     updateNotation(app, n);
   } else if (play.period > 0) {

@@ -39,10 +39,9 @@ void leaveWait(App& app) {
 }  // namespace
 
 void beginPractice(App& app) {
-  PianoState& st = app.st;
-  PracticeState& p = st.practice;
+  PracticeState& p = app.st.practice;
   const bool along = app.tk.checked(app.ctl(kPracticeButton));
-  if (along && (!p.active || st.playPos == 0)) {
+  if (along && !p.active) {
     p.notesPlayed = 0;
     p.wrongKeys = 0;
     p.startMs = app.tk.nowMs();

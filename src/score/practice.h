@@ -19,8 +19,7 @@ inline constexpr const char* kWhiteKeyAwaited = "key_white_await";
 inline constexpr const char* kBlackKeyAwaited = "key_black_await";
 
 // At every start of playback: the score is played along with when 跟弹 is
-// checked. A fresh start (or the first along with it) counts from zero; a
-// score resumed after a pause goes on counting.
+// checked. Counting starts afresh unless a practice was only paused.
 void beginPractice(App& app);
 
 // A note token is due. True when the learner is to play it: the engine now
