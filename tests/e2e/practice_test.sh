@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# 跟弹 with real X events: a recording of Q, W, E is played along with. The
+# engine sounds nothing by itself; each note sounds when its key is pressed,
+# a wrong key sounds too, and the end shows the result box.
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin practice "$1"
+log="$E2E_ARTIFACTS/midi.log"
+note_ons_since() { tail -n +"$(($1 + 1))" "$log" | awk '$2 == "90" {print $3}' | tr '\n' ' '; }
+
+step "start"
+launch program "$E2E_BUILD/tests/program_probe" "$log"
+win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
+sleep 1.3
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+
+step "record Q, W, E"
+click_at 320 167 0.2
+for k in q w e; do
+  xdotool keydown "$k"; sleep 0.3; xdotool keyup "$k"; sleep 0.1
+done
+click_at 320 167 0.2
+
+step "check 跟弹 and play: the engine waits"
+click_at 78 169 0.2
+before=$(wc -l <"$log")
+click_at 422 167 0.5
+click_at 403 133 0.5  # the notation display instead of the sound wave
+shot "waiting-for-the-first-key"
+[ -z "$(note_ons_since "$before")" ] || fail "sounded before any key: '$(note_ons_since "$before")'"
+
+step "a wrong key sounds, the right one goes on"
+xdotool keydown w; sleep 0.3
+shot "wrong-key-held"  # 62 lit as pressed, 60 still in the colour of the key waited for
+xdotool keyup w; sleep 0.5
+[ "$(note_ons_since "$before")" = "3E " ] || fail "after the wrong key: '$(note_ons_since "$before")'"
+for k in q w e; do
+  xdotool keydown "$k"; sleep 0.2; xdotool keyup "$k"
+  # Past the note's period and the filler's: the next note is waited for.
+  sleep 2.5
+done
+[ "$(note_ons_since "$before")" = "3E 3C 3E 40 " ] || fail "played along: '$(note_ons_since "$before")'"
+
+step "the result box"
+box=$(wait_window "^信息：$") || fail "no result box"
+shot "result"
+xdotool key Return
+sleep 0.3
+[ -z "$(xdotool search --onlyvisible --name "^信息：$" 2>/dev/null)" ] || fail "the result box stayed"
+exit_program "$LAUNCHED_PID"
+echo ok
