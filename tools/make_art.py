@@ -161,46 +161,37 @@ def gear(cx, cy, r, fill, teeth=8):
             f'<circle cx="{cx}" cy="{cy}" r="{r * 0.32:.2f}" fill="#1a6fa8"/>\n')
 
 
-def preset(n, down):
-    w, h = 33, 17
+def lamp_button(w, h, caption, down, lamp, glow, rim, dark_lamp, dark_rim):
+    """A dark deck button with a lamp at its left that glows while checked."""
     defs = (lin('pf', [(0, '#1f242c'), (1, '#323945')]) if down else
             lin('pf', [(0, '#555e6c'), (0.5, '#3d4450'), (1, '#2b313a')]))
     o = 0.5 if down else 0
+    lx, ly = h / 2 - 1, h / 2
     body = rect(0.5, 0.5, w - 1, h - 1, '#0b0e12', rx=3)
     body += rect(1.5, 1.5, w - 3, h - 3, 'url(#pf)', rx=2)
     if not down:
         body += f'<path d="M3.5 2.5 H{w - 3.5}" stroke="#76808f" stroke-width="1" fill="none"/>\n'
     if down:
-        defs += rad('lamp', [(0, '#eaffd8'), (0.4, '#5dff3a'), (1, '#1c9a0c')], fx=0.4, fy=0.35)
-        defs += rad('lg', [(0, '#5dff3a', 0.6), (1, '#5dff3a', 0)])
-        body += f'<circle cx="7.5" cy="{8.5 + o}" r="5.5" fill="url(#lg)"/>\n'
-        body += f'<circle cx="7.5" cy="{8.5 + o}" r="2.6" fill="url(#lamp)" stroke="#0c4a05" stroke-width="0.5"/>\n'
+        defs += rad('lamp', lamp, fx=0.4, fy=0.35)
+        defs += rad('lg', [(0, glow, 0.6), (1, glow, 0)])
+        body += f'<circle cx="{lx}" cy="{ly + o}" r="5.5" fill="url(#lg)"/>\n'
+        body += f'<circle cx="{lx}" cy="{ly + o}" r="2.6" fill="url(#lamp)" stroke="{rim}" stroke-width="0.5"/>\n'
     else:
-        body += f'<circle cx="7.5" cy="8.5" r="2.6" fill="#1d3a1a" stroke="#0c140b" stroke-width="0.5"/>\n'
-    body += text(20.5, 12.6 + o, str(n), 10.5, '#f2f6fa' if down else '#d7dee7')
+        body += f'<circle cx="{lx}" cy="{ly}" r="2.6" fill="{dark_lamp}" stroke="{dark_rim}" stroke-width="0.5"/>\n'
+    body += text((w + 8) / 2, h / 2 + 4.1 + o, caption, 10.5, '#f2f6fa' if down else '#d7dee7')
     return svg(w, h, body, defs)
+
+
+def preset(n, down):
+    return lamp_button(33, 17, str(n), down, [(0, '#eaffd8'), (0.4, '#5dff3a'), (1, '#1c9a0c')], '#5dff3a',
+                       '#0c4a05', '#1d3a1a', '#0c140b')
 
 
 def practice(down):
-    """跟弹: a dark deck button with a lamp that glows amber, the colour of
-    the awaited key, while playing along is on."""
-    w, h = 46, 20
-    defs = (lin('gf', [(0, '#1f242c'), (1, '#323945')]) if down else
-            lin('gf', [(0, '#555e6c'), (0.5, '#3d4450'), (1, '#2b313a')]))
-    o = 0.5 if down else 0
-    body = rect(0.5, 0.5, w - 1, h - 1, '#0b0e12', rx=4)
-    body += rect(1.5, 1.5, w - 3, h - 3, 'url(#gf)', rx=3)
-    if not down:
-        body += f'<path d="M4 2.5 H{w - 4}" stroke="#76808f" stroke-width="1" fill="none"/>\n'
-    if down:
-        defs += rad('glamp', [(0, '#fff4d8'), (0.4, AWAIT), (1, '#b86a00')], fx=0.4, fy=0.35)
-        defs += rad('gglow', [(0, AWAIT, 0.6), (1, AWAIT, 0)])
-        body += f'<circle cx="8.5" cy="{10 + o}" r="6" fill="url(#gglow)"/>\n'
-        body += f'<circle cx="8.5" cy="{10 + o}" r="2.8" fill="url(#glamp)" stroke="#5a3300" stroke-width="0.5"/>\n'
-    else:
-        body += '<circle cx="8.5" cy="10" r="2.8" fill="#3a2e1a" stroke="#140f08" stroke-width="0.5"/>\n'
-    body += text(27.5, 14.2 + o, '跟弹', 10.5, '#f2f6fa' if down else '#d7dee7')
-    return svg(w, h, body, defs)
+    """跟弹: its lamp glows amber, the colour of the awaited key, while
+    playing along is on."""
+    return lamp_button(46, 20, '跟弹', down, [(0, '#fff4d8'), (0.4, AWAIT), (1, '#b86a00')], AWAIT,
+                       '#5a3300', '#3a2e1a', '#140f08')
 
 
 def knob(down):
