@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # 跟弹 with real X events: a recording of Q, W, E is played along with. The
 # engine sounds nothing by itself; each note sounds when its key is pressed,
-# a wrong key sounds too, and the end shows the result box.
+# a wrong key sounds too, and the end shows the result box. Then a MIDI file
+# of another program (made with mido: a tune, a bass and drums) gives its
+# tune to play along with, and nothing is written beside it.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin practice "$1"
 log="$E2E_ARTIFACTS/midi.log"
+files="$E2E_ARTIFACTS/files"
+mkdir -p "$files"
 note_ons_since() { tail -n +"$(($1 + 1))" "$log" | awk '$2 == "90" {print $3}' | tr '\n' ' '; }
 
 step "start"
@@ -47,5 +51,37 @@ shot "result"
 xdotool key Return
 sleep 0.3
 [ -z "$(xdotool search --onlyvisible --name "^信息：$" 2>/dev/null)" ] || fail "the result box stayed"
+
+step "the tune of a MIDI file from elsewhere"
+/usr/bin/python3 - "$files/tune.mid" <<'PY' || fail "mido could not write the file"
+import sys
+import mido
+f = mido.MidiFile(type=1, ticks_per_beat=480)
+conductor, tune, bass, drums = (mido.MidiTrack() for _ in range(4))
+conductor.append(mido.MetaMessage("set_tempo", tempo=500000))
+for n in (60, 62, 64):
+    tune.append(mido.Message("note_on", channel=0, note=n, velocity=100))
+    tune.append(mido.Message("note_off", channel=0, note=n, time=480))
+bass.append(mido.Message("note_on", channel=1, note=36, velocity=100))
+bass.append(mido.Message("note_off", channel=1, note=36, time=1440))
+for _ in range(6):
+    drums.append(mido.Message("note_on", channel=9, note=42, velocity=100))
+    drums.append(mido.Message("note_off", channel=9, note=42, time=240))
+f.tracks.extend([conductor, tune, bass, drums])
+f.save(sys.argv[1])
+PY
+click_at 634 169 0.1
+choose_file "$files/tune.mid" "" open-dialog
+before=$(wc -l <"$log")
+click_at 422 167 1.0
+[ -z "$(xdotool search --onlyvisible --name "^信息：$" 2>/dev/null)" ] || fail "a question instead of the tune"
+[ -z "$(note_ons_since "$before")" ] || fail "the file sounded by itself: '$(note_ons_since "$before")'"
+for k in q w e; do
+  xdotool keydown "$k"; sleep 0.2; xdotool keyup "$k"; sleep 1.0
+done
+[ "$(note_ons_since "$before")" = "3C 3E 40 " ] || fail "played along: '$(note_ons_since "$before")'"
+wait_window "^信息：$" >/dev/null || fail "no result box after the tune"
+xdotool key Return
+[ "$(ls "$files")" = "tune.mid" ] || fail "written beside the file: $(ls "$files" | tr '\n' ' ')"
 exit_program "$LAUNCHED_PID"
 echo ok
