@@ -25,7 +25,9 @@ void endScore(App& app) {
   tk.setPeriod(app.ctl("时钟4"), 0);
   tk.setVisible(app.ctl("音波画板"), false);
   st.playPos = 0;
-  st.lastNote = 0;
+  // Played along with, lastNote is the learner's note, which their release
+  // still has to end.
+  if (!st.practice.active) st.lastNote = 0;
   tk.setChecked(app.ctl("播放"), false);
   tk.setDisabled(app.ctl("录音"), false);
   // The last key stays lit: it shows where the score ended.

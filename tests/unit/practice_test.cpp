@@ -144,6 +144,9 @@ TEST_F(PracticeTest, PausedWhileWaitingItWaitsForTheSameNoteAgain) {
   ASSERT_EQ(tk.messageBoxes().size(), 1u);
   // The time counts from the first start.
   EXPECT_EQ(tk.messageBoxes()[0].text, "跟弹结束：弹对 2 个音，错键 0 次，用时 1.3 秒。");
+  // The last note, held past the end, ends at its release.
+  at(1400, [&] { tk.keyRelease(app->main, W); });
+  EXPECT_EQ(timeline.back(), "1400 80 3E 00");
 }
 
 TEST(PracticeResultTest, TellsMinutesAndTenths) {
