@@ -196,12 +196,26 @@ TEST_F(PracticeMidiFileTest, AnyMidiFileGivesItsMelody) {
 }
 
 TEST_F(PracticeMidiFileTest, FileWithoutAMelodyIsRefused) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+    int flags;
+  };
+  const Case cases[] = {
+      {smf::file(0, 96, {smf::track({smf::on(0, 9, 38), smf::off(96, 9, 38)})}), "这首MIDI音乐里没有可以跟弹的旋律！",
+       kMbWarning},
+      {"这不是MIDI文件，只是改了名字的文本。", "无法读取MIDI文件！", kMbError},
+  };
   start();
-  playFileAlong(smf::file(0, 96, {smf::track({smf::on(0, 9, 38), smf::off(96, 9, 38)})}));
-  ASSERT_EQ(tk.messageBoxes().size(), 1u);
-  EXPECT_EQ(tk.messageBoxes()[0].text, "这首MIDI音乐里没有可以跟弹的旋律！");
-  EXPECT_EQ(tk.messageBoxes()[0].flags, kMbWarning);
-  EXPECT_FALSE(tk.checked(ctl("播放")));
+  for (const Case& c : cases) {
+    playFileAlong(c.bytes);
+    tk.click(ctl(kPracticeButton));  // back to unchecked for the next case
+    ASSERT_FALSE(tk.messageBoxes().empty());
+    EXPECT_EQ(tk.messageBoxes().back().text, c.message);
+    EXPECT_EQ(tk.messageBoxes().back().flags, c.flags);
+    EXPECT_FALSE(tk.checked(ctl("播放")));
+  }
+  EXPECT_EQ(tk.messageBoxes().size(), 2u);
   EXPECT_TRUE(media.calls.empty());
 }
 
