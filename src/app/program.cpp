@@ -4,7 +4,6 @@
 
 #include "app/bindings.h"
 #include "app/main_window.h"
-#include "playing/midi_input_playing.h"
 
 namespace vesko {
 
@@ -30,11 +29,7 @@ void startProgram(App& app) {
   initProgramState(app.st);
   connectHandlers(app);
   app.main = app.tk.loadWindow(mainWindowDef(), false);
-  // Once the keys exist: a note from a MIDI keyboard lights its key.
-  if (app.midiIn) {
-    App* a = &app;
-    app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
-  }
+  connectMidiInput(app);
 }
 
 int runProgram(App& app) {

@@ -52,6 +52,14 @@ xdotool key Return
 sleep 0.3
 [ -z "$(xdotool search --onlyvisible --name "^信息：$" 2>/dev/null)" ] || fail "the result box stayed"
 
+step "save the recording, so that 打开 asks nothing"
+click_at 684 169 0.1
+choose_file "$E2E_ARTIFACTS/qwe.txt" "" "save-dialog"
+wait_window "^信息：$" >/dev/null || fail "no word of the save"
+xdotool key Return  # 保存文件成功
+sleep 0.3
+head -c 4 "$E2E_ARTIFACTS/qwe.txt" | grep -q vmid || fail "qwe.txt is not a score text file"
+
 step "the tune of a MIDI file from elsewhere"
 /usr/bin/python3 - "$files/tune.mid" <<'PY' || fail "mido could not write the file"
 import sys

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -92,7 +93,7 @@ TEST_F(PracticeTest, WaitsForEachKeyAndTellsHowItWent) {
   at(2000, [&] { midiIn(61, 0); });
   until(2060);
   EXPECT_EQ(picture(64), kWhiteKeyAwaited);
-  EXPECT_EQ(tk.caption(ctl("乐谱")), " 1 1 1 3");
+  EXPECT_EQ(tk.caption(ctl("乐谱")), " 1#1#4 3");
 
   at(2100, [&] { tk.mousePress(key(64), 5, 100); });
   EXPECT_EQ(picture(64), "key_white");
@@ -144,8 +145,12 @@ TEST_F(PracticeTest, PausedWhileWaitingItWaitsForTheSameNoteAgain) {
   ASSERT_EQ(tk.messageBoxes().size(), 1u);
   // The time counts from the first start.
   EXPECT_EQ(tk.messageBoxes()[0].text, "跟弹结束：弹对 2 个音，错键 0 次，用时 1.3 秒。");
-  // The last note, held past the end, ends at its release.
+  // The last note, held past the ticks and the end, ends at its release
+  // and not before.
   at(1400, [&] { tk.keyRelease(app->main, W); });
+  EXPECT_EQ(std::count_if(timeline.begin(), timeline.end(),
+                          [](const std::string& m) { return m.find("80 3E") != std::string::npos; }),
+            1);
   EXPECT_EQ(timeline.back(), "1400 80 3E 00");
 }
 
