@@ -23,6 +23,7 @@ ACCENT = '#2fb4ec'
 LCD = '#20aadf'          # the sound-wave canvas background, RGB(32,170,223)
 LABEL = '#c3cedb'
 INK = '#1e232b'
+AWAIT = '#ffa81e'        # the key that playing along waits for
 
 
 def svg(w, h, body, defs='', extra=''):
@@ -160,24 +161,37 @@ def gear(cx, cy, r, fill, teeth=8):
             f'<circle cx="{cx}" cy="{cy}" r="{r * 0.32:.2f}" fill="#1a6fa8"/>\n')
 
 
-def preset(n, down):
-    w, h = 33, 17
+def lamp_button(w, h, caption, down, lamp, glow, rim, dark_lamp, dark_rim):
+    """A dark deck button with a lamp at its left that glows while checked."""
     defs = (lin('pf', [(0, '#1f242c'), (1, '#323945')]) if down else
             lin('pf', [(0, '#555e6c'), (0.5, '#3d4450'), (1, '#2b313a')]))
     o = 0.5 if down else 0
+    lx, ly = h / 2 - 1, h / 2
     body = rect(0.5, 0.5, w - 1, h - 1, '#0b0e12', rx=3)
     body += rect(1.5, 1.5, w - 3, h - 3, 'url(#pf)', rx=2)
     if not down:
         body += f'<path d="M3.5 2.5 H{w - 3.5}" stroke="#76808f" stroke-width="1" fill="none"/>\n'
     if down:
-        defs += rad('lamp', [(0, '#eaffd8'), (0.4, '#5dff3a'), (1, '#1c9a0c')], fx=0.4, fy=0.35)
-        defs += rad('lg', [(0, '#5dff3a', 0.6), (1, '#5dff3a', 0)])
-        body += f'<circle cx="7.5" cy="{8.5 + o}" r="5.5" fill="url(#lg)"/>\n'
-        body += f'<circle cx="7.5" cy="{8.5 + o}" r="2.6" fill="url(#lamp)" stroke="#0c4a05" stroke-width="0.5"/>\n'
+        defs += rad('lamp', lamp, fx=0.4, fy=0.35)
+        defs += rad('lg', [(0, glow, 0.6), (1, glow, 0)])
+        body += f'<circle cx="{lx}" cy="{ly + o}" r="5.5" fill="url(#lg)"/>\n'
+        body += f'<circle cx="{lx}" cy="{ly + o}" r="2.6" fill="url(#lamp)" stroke="{rim}" stroke-width="0.5"/>\n'
     else:
-        body += f'<circle cx="7.5" cy="8.5" r="2.6" fill="#1d3a1a" stroke="#0c140b" stroke-width="0.5"/>\n'
-    body += text(20.5, 12.6 + o, str(n), 10.5, '#f2f6fa' if down else '#d7dee7')
+        body += f'<circle cx="{lx}" cy="{ly}" r="2.6" fill="{dark_lamp}" stroke="{dark_rim}" stroke-width="0.5"/>\n'
+    body += text((w + 8) / 2, h / 2 + 4.1 + o, caption, 10.5, '#f2f6fa' if down else '#d7dee7')
     return svg(w, h, body, defs)
+
+
+def preset(n, down):
+    return lamp_button(33, 17, str(n), down, [(0, '#eaffd8'), (0.4, '#5dff3a'), (1, '#1c9a0c')], '#5dff3a',
+                       '#0c4a05', '#1d3a1a', '#0c140b')
+
+
+def practice(down):
+    """跟弹: its lamp glows amber, the colour of the awaited key, while
+    playing along is on."""
+    return lamp_button(46, 20, '跟弹', down, [(0, '#fff4d8'), (0.4, AWAIT), (1, '#b86a00')], AWAIT,
+                       '#5a3300', '#3a2e1a', '#140f08')
 
 
 def knob(down):
@@ -296,10 +310,14 @@ def speaker(lit):
 
 # ---------------------------------------------------------------- keys
 
-def key_white(lit):
+def key_white(lit, awaited=False):
     """18 x 111. The right-most column stays empty (transparent) as the gap to
     the next key; nothing here is pure black, which the program cuts away."""
-    if lit:
+    if awaited:
+        defs = lin('wk', [(0, '#b38a4a'), (0.06, '#ffd98c'), (0.7, '#ffb43a'), (1, '#f09a10')])
+        face = lin('wf', [(0, '#e08a00'), (1, '#a86400')])
+        edge = '#7a4a00'
+    elif lit:
         defs = lin('wk', [(0, '#5b8fb3'), (0.06, '#8fd2ff'), (0.7, '#49b0f2'), (1, '#2b8fd6')])
         face = lin('wf', [(0, '#2a86c8'), (1, '#1a5f96')])
         edge = '#1d4f78'
@@ -311,16 +329,20 @@ def key_white(lit):
     body = f'<path d="M0 0 H17 V108 Q17 111 14 111 H3 Q0 111 0 108 Z" fill="{edge}"/>\n'
     body += f'<path d="M1 0 H16 V103 H1 Z" fill="url(#wk)"/>\n'
     body += f'<path d="M1 103 H16 V107.5 Q16 110 13.5 110 H3.5 Q1 110 1 107.5 Z" fill="url(#wf)"/>\n'
-    body += f'<path d="M1 103.5 H16" stroke="{"#eaf7ff" if lit else "#ffffff"}" stroke-opacity="0.8" stroke-width="1"/>\n'
+    body += f'<path d="M1 103.5 H16" stroke="{"#eaf7ff" if lit or awaited else "#ffffff"}" stroke-opacity="0.8" stroke-width="1"/>\n'
     # a soft side shading gives each key its own edge
     body += rect(1, 0, 1, 103, '#ffffff', extra=' fill-opacity="0.55"')
     body += rect(15, 0, 1, 103, '#8c9198', extra=' fill-opacity="0.35"')
     return svg(18, 111, body, defs)
 
 
-def key_black(lit):
+def key_black(lit, awaited=False):
     """12 x 70, its transparent colour is white: nothing here is pure white."""
-    if lit:
+    if awaited:
+        defs = lin('bk', [(0, '#6a3e00'), (0.5, '#f29a12'), (1, '#b86a00')], x2=1, y2=0)
+        top = lin('bt', [(0, '#ffc45a'), (1, '#e88a00')])
+        cap = '#ffe0a0'
+    elif lit:
         defs = lin('bk', [(0, '#0f3b63'), (0.5, '#2a92e0'), (1, '#1b6cb0')], x2=1, y2=0)
         top = lin('bt', [(0, '#58bdf8'), (1, '#2a8ad4')])
         cap = '#8fd8ff'
@@ -456,6 +478,9 @@ def main_background():
         for ry in (73, 91, 109, 128):
             b += rect(cx - 17.5, ry - 0.5, 34, 18, '#07090c', rx=3.5, extra=' fill-opacity="0.6"')
 
+    # 跟弹 sits in a well under the left speaker, in the row of the settings buttons
+    b += rect(54, 158, 48, 22, '#07090c', rx=5, extra=' fill-opacity="0.6"')
+
     # settings buttons sit in small oval wells
     for x in (191, 513):
         b += f'<ellipse cx="{x + 23}" cy="169" rx="24.5" ry="12.5" fill="#07090c" fill-opacity="0.6"/>\n'
@@ -569,6 +594,7 @@ def main():
         write('about' + sfx, silver_button(48, 19, '关于', down))
         write('settings' + sfx, settings(down))
         write('knob' + sfx, knob(down))
+        write('practice' + sfx, practice(down))
         write('wave' + sfx, round_button(down, wave_icon))
         write('notes' + sfx, round_button(down, notes_icon))
         write('minimise' + sfx, title_button('minimise', down))
@@ -581,6 +607,8 @@ def main():
     write('key_white_lit', key_white(True))
     write('key_black', key_black(False))
     write('key_black_lit', key_black(True))
+    write('key_white_await', key_white(False, awaited=True))
+    write('key_black_await', key_black(False, awaited=True))
     write('splash', splash())
     write('emblem', emblem())
     write('about_background', about_background())

@@ -4,8 +4,9 @@
 # checks the pictures the program cuts by colour.
 #   tools/render_art.sh [outdir]       (default /tmp/vesko-art)
 # Writes <name>.png and <name>@2x.png for every picture, window.png and
-# window@2x.png (the assembled main window, playing: some keys lit, the right
-# speaker blinked off), sheet.png (every control picture at 4x) and icon*.png.
+# window@2x.png (the assembled main window, playing: some keys lit, a white and
+# a black key in the colour of a key waited for, 跟弹 on, the right speaker
+# blinked off), sheet.png (every control picture at 4x) and icon*.png.
 # Exits non-zero when a picture has the wrong size or a stray cut colour.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
         {"main_background", {786, 325}}, {"window_shape", {782, 325}}, {"splash", {496, 372}},
         {"emblem", {32, 32}}, {"speaker", {76, 75}}, {"speaker_lit", {76, 75}},
         {"key_white", {18, 111}}, {"key_white_lit", {18, 111}}, {"key_black", {12, 70}}, {"key_black_lit", {12, 70}},
+        {"key_white_await", {18, 111}}, {"key_black_await", {12, 70}},
+        {"practice", {46, 20}}, {"practice_down", {46, 20}},
     };
     for (const char *n : {"record"}) { sizes[n] = {32, 21}; sizes[QString(n) + "_down"] = {32, 21}; }
     for (const char *n : {"stop", "play"}) { sizes[n] = {33, 21}; sizes[QString(n) + "_down"] = {33, 21}; }
@@ -134,11 +137,11 @@ int main(int argc, char **argv)
     }
 
     for (qreal scale : {1.0, 2.0}) {
-        for (const char *n : {"key_white", "key_white_lit"}) {
+        for (const char *n : {"key_white", "key_white_lit", "key_white_await"}) {
             const int m = strayCut(render(art + "/" + n + ".svg", scale), qRgb(0, 0, 0), 1);
             if (m) { std::printf("%s @%gx: %d pure black pixels inside the key\n", n, scale, m); ++problems; }
         }
-        for (const char *n : {"key_black", "key_black_lit"}) {
+        for (const char *n : {"key_black", "key_black_lit", "key_black_await"}) {
             const int m = strayCut(render(art + "/" + n + ".svg", scale), qRgb(255, 255, 255), 0);
             if (m) { std::printf("%s @%gx: %d pure white pixels inside the key\n", n, scale, m); ++problems; }
         }
@@ -154,13 +157,13 @@ int main(int argc, char **argv)
     }
 
     // The window while a score plays: record off, play checked, preset 1
-    // checked, the sound wave shown, the right speaker blinked off.
+    // checked, 跟弹 checked, the sound wave shown, the right speaker blinked off.
     const Place places[] = {
         {"record", 304, 157}, {"stop", 356, 157}, {"play_down", 406, 157},
         {"open", 610, 160}, {"save", 660, 160}, {"about", 710, 160},
         {"settings", 191, 158}, {"settings", 513, 158},
         {"speaker", 40, 59},
-        {"notes", 392, 122}, {"wave", 363, 122},
+        {"notes", 392, 122}, {"wave", 363, 122}, {"practice_down", 55, 159},
         {"minimise", 672, 4}, {"exit", 711, 4},
     };
     for (qreal scale : {1.0, 2.0}) {
@@ -191,7 +194,10 @@ int main(int argc, char **argv)
         const QImage wl = cutColour(render(art + "/key_white_lit.svg", scale), qRgb(0, 0, 0));
         const QImage b = cutColour(render(art + "/key_black.svg", scale), qRgb(255, 255, 255));
         const QImage bl = cutColour(render(art + "/key_black_lit.svg", scale), qRgb(255, 255, 255));
+        const QImage wa = cutColour(render(art + "/key_white_await.svg", scale), qRgb(0, 0, 0));
+        const QImage ba = cutColour(render(art + "/key_black_await.svg", scale), qRgb(255, 255, 255));
         auto lit = [](int note) { return note == 60 || note == 64 || note == 67 || note == 66 || note == 85; };
+        auto awaited = [](int note) { return note == 72 || note == 70; };
         for (int pass = 0; pass < 2; ++pass) {
             int note = 36;
             for (int pos = 1; pos <= 71; ++pos) {
@@ -199,9 +205,9 @@ int main(int argc, char **argv)
                 if (pos % 2 == 0 && (r == 6 || r == 0))
                     continue;
                 if (pass == 0 && pos % 2 == 1)
-                    p.drawImage(64 + 18 * (pos / 2), 195, lit(note) ? wl : w);
+                    p.drawImage(64 + 18 * (pos / 2), 195, awaited(note) ? wa : lit(note) ? wl : w);
                 if (pass == 1 && pos % 2 == 0)
-                    p.drawImage(64 + 12 + 18 * (pos / 2 - 1), 195, lit(note) ? bl : b);
+                    p.drawImage(64 + 12 + 18 * (pos / 2 - 1), 195, awaited(note) ? ba : lit(note) ? bl : b);
                 ++note;
             }
         }
@@ -224,7 +230,7 @@ int main(int argc, char **argv)
         const qreal s = 4;
         QStringList names;
         for (const char *n : {"record", "stop", "play", "open", "save", "about", "settings", "knob", "wave",
-                              "notes", "minimise", "exit", "preset_1", "preset_7", "preset_12", "speaker",
+                              "notes", "practice", "minimise", "exit", "preset_1", "preset_7", "preset_12", "speaker",
                               "key_white", "key_black", "emblem"})
             names << n;
         const int cellW = 90 * s, cellH = 118 * s, perRow = 10;
@@ -233,7 +239,10 @@ int main(int argc, char **argv)
         QPainter p(&sheet);
         int k = 0;
         for (const QString &n : names) {
-            for (const QString &v : {QString(), n.startsWith("key") || n == "speaker" ? QString("_lit") : QString("_down")}) {
+            QStringList variants = {QString(), n.startsWith("key") || n == "speaker" ? QString("_lit") : QString("_down")};
+            if (n.startsWith("key"))
+                variants << "_await";
+            for (const QString &v : variants) {
                 QString file = art + "/" + n + v + ".svg";
                 if (!QFile::exists(file))
                     continue;

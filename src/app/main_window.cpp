@@ -5,6 +5,7 @@
 #include "app/bindings.h"
 #include "app/keyboard.h"
 #include "display/splash_about.h"
+#include "score/practice.h"
 #include "sound/knobs.h"
 #include "sound/presets.h"
 
@@ -114,6 +115,10 @@ WindowDef mainWindowDef() {
   c.push_back(speakerRight);
   c.push_back(picButton("音值", "简谱", 392, 122, 23, 23, "notes"));
   c.push_back(picButton("音波", "波形", 363, 122, 23, 23, "wave"));
+  // Under the left speaker, in the row of the 设置 buttons.
+  ControlDef practice = picButton(kPracticeButton, "跟弹", 55, 159, 46, 20, "practice", ButtonStyle::Check);
+  practice.toolTip = "跟弹：播放时亮出下一个该弹的键，等你弹对了再往下走";
+  c.push_back(practice);
 
   ControlDef notation;
   notation.name = "音值画板";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window_toolkit.h"
+#include "score/practice_state.h"
 
 namespace vesko {
 
@@ -58,6 +59,7 @@ struct PianoState {
   // the note it sent, transposed: only that key's release ends it.
   int soundingKey = 0;
   std::uint8_t soundingKeyNote = 0;
+  PracticeState practice;
 };
 
 void initProgramState(PianoState& st);

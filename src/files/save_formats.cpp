@@ -4,9 +4,11 @@
 
 #include "files/file_extension.h"
 #include "files/midi_import.h"
+#include "files/midi_melody.h"
 #include "files/open_save.h"
 #include "files/score_file.h"
 #include "platform/file_io.h"
+#include "score/practice.h"
 #include "score/score_text.h"
 
 namespace vesko {
@@ -27,7 +29,14 @@ std::optional<ScoreToSave> scoreToSave(App& app) {
     // Read in memory as 播放 would import it, without the files the import
     // leaves beside it.
     const auto bytes = readWholeFile(name);
-    if (!bytes || !hasWriterLayout(*bytes)) return std::nullopt;
+    if (!bytes) return std::nullopt;
+    if (!hasWriterLayout(*bytes)) {
+      // Another program's file: with 跟弹 checked, 播放 plays its melody.
+      if (!app.tk.checked(app.ctl(kPracticeButton))) return std::nullopt;
+      const auto melody = melodyScore(*bytes);
+      if (!melody || melody->empty()) return std::nullopt;
+      return ScoreToSave{*melody, *melody, false, std::nullopt, name};
+    }
     const auto copy = strippedCopy(*bytes);
     if (!copy) return std::nullopt;
     const std::string score = scoreFromStrippedCopy(*copy);

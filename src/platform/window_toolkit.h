@@ -56,6 +56,7 @@ struct ControlDef {
   // cell by cell.
   int cells = 0;
   std::string link;  // hyperlink target: a web address or an absolute file path
+  std::string toolTip;  // shown when the pointer rests on the control
   // What a screen reader says of the control: the text a user reads on or
   // beside it (empty: its caption), and what it is.
   std::string accessibleName;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "score/practice.h"
+
 namespace vesko {
 
 namespace {
@@ -17,6 +19,7 @@ void soundNote(App& app, std::uint8_t note) {
   const std::uint8_t n = static_cast<std::uint8_t>(note + app.st.transpose);
   app.midi.noteOn(n);
   app.st.lastNote = n;
+  practiceNotePlayed(app, note);
 }
 
 void silenceLastNote(App& app) { app.midi.noteOff(app.st.lastNote); }
@@ -36,6 +39,7 @@ void highlightKey(App& app, std::uint8_t note) {
 void clearHighlight(App& app) {
   PianoState& st = app.st;
   if (app.tk.isCreated(st.litKey)) app.tk.setPicture(st.litKey, st.litKeyIsBlack ? kBlackKey : kWhiteKey);
+  relightAwaitedKey(app);
 }
 
 void reopenMidiDevice(App& app) { app.midi.openDevice(app.tk.currentItem(app.ctl("设备名组合框"))); }

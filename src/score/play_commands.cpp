@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "playing/notes.h"
 #include "score/playback.h"
+#include "score/practice.h"
 #include "score/recorder.h"
 #include "score/score_text.h"
 
@@ -70,6 +71,11 @@ bool playMidiFile(App& app) {
       return true;
     }
     return false;
+  }
+  // Played along with, any other file gives its melody as the score.
+  if (app.tk.checked(app.ctl(kPracticeButton))) {
+    playMelodyOf(app, *bytes);
+    return true;
   }
   if (app.tk.messageBox("本MIDI音乐暂不支持模拟按键效果，您确定继续播放吗？", kMbOkCancel) == kMbOk) {
     if (!playInMediaPlayer(app, name)) return true;
@@ -142,6 +148,7 @@ void playUnchecked(App& app) {
   } else {
     clearHighlight(app);
     silenceLastNote(app);
+    pausePractice(app);
     // playPos stays, so checking 播放 again goes on with the next token.
   }
 }
@@ -192,6 +199,7 @@ void stopClicked(App& app, const Event&) {
   // Back on the device the settings show, not always device 0, so that a
   // stop never moves the sound away from the chosen output.
   reopenKeyboardOutput(app);
+  stopPractice(app);
   st.playPos = 0;
   tk.focusWindow(app.main);
 }

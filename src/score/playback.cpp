@@ -5,6 +5,7 @@
 
 #include "playing/notes.h"
 #include "score/note_schedule.h"
+#include "score/practice.h"
 #include "score/score_text.h"
 
 namespace vesko {
@@ -24,10 +25,13 @@ void endScore(App& app) {
   tk.setPeriod(app.ctl("时钟4"), 0);
   tk.setVisible(app.ctl("音波画板"), false);
   st.playPos = 0;
-  st.lastNote = 0;
+  // Played along with, lastNote is the learner's note, which their release
+  // still has to end.
+  if (!st.practice.active) st.lastNote = 0;
   tk.setChecked(app.ctl("播放"), false);
   tk.setDisabled(app.ctl("录音"), false);
   // The last key stays lit: it shows where the score ended.
+  finishPractice(app);
 }
 
 // The octave dots of one note: 高2, 高1, 低1, 低2.
@@ -102,11 +106,17 @@ void startPlayback(App& app, std::string_view score) {
   tk.setPeriod(app.ctl("时钟1"), kBlinkMs);
   tk.setPeriod(app.ctl("时钟4"), kWaveMs);
   tk.setVisible(app.ctl("音波画板"), true);
+  beginPractice(app);
 }
 
 void playbackTick(App& app, const Event&) {
   PianoState& st = app.st;
-  if (st.playPos != 0) silenceLastNote(app);
+  if (st.playPos != 0) {
+    if (st.practice.active)
+      silenceProgramNote(app);
+    else
+      silenceLastNote(app);
+  }
 
   // playPos can point past a shorter score started after a paused longer one;
   // that ends the score too rather than reading past the tokens.
@@ -119,11 +129,17 @@ void playbackTick(App& app, const Event&) {
   const TokenPlay play = tokenPlay(st.playTokens[st.playPos - 1]);
   if (play.sounds) {
     const int n = play.note;
+    if (awaitNote(app, n, play.period)) {
+      updateNotation(app, n);
+      return;
+    }
     // Scores play as written: live playing's transposition is not applied.
     app.midi.noteOn(n);
     highlightKey(app, static_cast<std::uint8_t>(n));
     st.waveLevel = n;
-    st.lastNote = static_cast<std::uint8_t>(n);
+    // Played along with, lastNote stays the learner's note, which their
+    // release must end; the engine ends its own note itself.
+    if (!st.practice.active) st.lastNote = static_cast<std::uint8_t>(n);
     app.tk.setPeriod(app.ctl("时钟2"), play.period);
     updateNotation(app, n);
   } else if (play.period > 0) {

@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "files/midi_import.h"
+#include "files/midi_melody.h"
 #include "files/midi_writer.h"
 #include "files/open_save.h"
 #include "files/save_formats.h"
@@ -12,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/headless/fake_audio_export.h"
 #include "platform/headless/fake_sheet_writer.h"
+#include "score/practice.h"
 
 namespace vesko::testing {
 namespace {
@@ -165,6 +167,19 @@ TEST_F(SaveFormatsTest, AnOpenedMidiFileOfTheProgramsOwnIsReadWithoutFilesBeside
   EXPECT_EQ(bytesOf("back.txt"), "vmid\r\n7\r\n60@4 62@8 p@2");
   EXPECT_FALSE(fs::exists(path("own.mid.bak")));
   EXPECT_FALSE(fs::exists(path("own.mid.txt")));
+}
+
+TEST_F(SaveFormatsTest, AnotherProgramsMidiFilePlayedAlongWithGivesItsMelody) {
+  const std::string file = standardMidiFileBytes(scheduleScore("60@4 62@8"), 1);
+  ASSERT_TRUE(replaceFileContent(path("other.mid"), file));
+  const std::string melody = melodyScore(file).value_or("");
+  ASSERT_FALSE(melody.empty());
+  midi->setInstrument(7);
+  tk.click(ctl(kPracticeButton));
+  open("other.mid");
+  save("melody.txt");
+  EXPECT_EQ(bytesOf("melody.txt"), "vmid\r\n7\r\n" + melody);
+  EXPECT_FALSE(fs::exists(path("other.mid.txt")));
 }
 
 TEST_F(SaveFormatsTest, NothingToSaveWithoutARecordingOrAReadableScore) {

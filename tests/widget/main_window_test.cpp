@@ -42,6 +42,7 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
       {"图形按钮2", {663, 60, 76, 75}, true},   {"音波", {363, 122, 23, 23}, true},
       {"音值画板", {294, 72, 160, 44}, false},  {"音波画板", {293, 72, 161, 44}, false},
       {"退出", {711, 4, 35, 23}, true},         {"设备名组合框", {144, 8, 24, 20}, false},
+      {"跟弹", {55, 159, 46, 20}, true},
   };
   for (const Case& c : cases) {
     QWidget* w = tk.widgetOf(ctl(c.name));
@@ -49,6 +50,7 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
     EXPECT_EQ(w->geometry(), c.place) << c.name;
     EXPECT_EQ(!w->isHidden(), c.visible) << c.name;
   }
+  EXPECT_FALSE(tk.widgetOf(ctl("跟弹"))->toolTip().isEmpty());
   for (const char* component : {"时钟1", "时钟5", "MIDI1", "媒体播放1", "通用对话框1"})
     EXPECT_EQ(tk.widgetOf(ctl(component)), nullptr) << component;
   // The 61 keys, with the black ones stacked above their white neighbours.

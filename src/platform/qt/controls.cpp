@@ -126,6 +126,7 @@ void QtToolkit::controlCreated(Ctl c) {
       return;
   }
   widgets_[c] = w;
+  if (!d.toolTip.empty()) w->setToolTip(QString::fromStdString(d.toolTip));
   // Qt knows what its own widget classes are; the rest carry their role.
   if (d.kind == Kind::PicBtn || d.kind == Kind::PicBox || d.kind == Kind::DrawPanel || d.kind == Kind::ShapeBox ||
       d.kind == Kind::HyperLinker)
