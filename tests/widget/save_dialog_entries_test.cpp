@@ -3,7 +3,10 @@
 // chosen entry is what 保存 reads back, and it completes a bare name.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,8 +33,9 @@ TEST_F(SaveDialogEntries, NewEntriesFollowTheSoundFilesAndTheChosenOneIsKept) {
     dlg->setDirectory(dir.path());
     dlg->selectNameFilter(QStringLiteral("简谱 PDF (*.pdf)"));
     emit dlg->filterSelected(QStringLiteral("简谱 PDF (*.pdf)"));
-    dlg->selectFile(QStringLiteral("tune"));
-    static_cast<QDialog*>(dlg)->accept();
+    // Typed and confirmed as a user does it.
+    dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("tune"));
+    dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
   });
   poll.start(20);
   const Ctl dialog = ctl("通用对话框1");
