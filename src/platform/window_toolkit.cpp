@@ -358,6 +358,16 @@ void WindowToolkit::deliverControlEvent(EventKind kind, Ctl c, int x, int y) {
   deliver(e);
 }
 
+void WindowToolkit::deliverFileDropped(Win w, const std::string& path) {
+  const WindowState* win = findWindow(w);
+  if (!win || !win->alive || !win->def.takesFiles || path.empty()) return;
+  Event e;
+  e.kind = EventKind::FileDropped;
+  e.window = w;
+  e.path = path;
+  deliver(e);
+}
+
 void WindowToolkit::fireTimer(Ctl timer) {
   if (!isCreated(timer)) return;
   ControlState& st = state(timer);

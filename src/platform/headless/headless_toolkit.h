@@ -41,7 +41,7 @@ class HeadlessToolkit : public WindowToolkit {
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override {
     openedLinks_.push_back(target);
-    return true;
+    return browser_;
   }
   void raise(Ctl c) override;
 
@@ -64,6 +64,8 @@ class HeadlessToolkit : public WindowToolkit {
   bool keyRelease(Win w, int virtualKey);
   bool moveSlider(Ctl slider, int position);
   bool chooseItem(Ctl combo, int index);
+  // A file from the file manager dropped on the window.
+  bool dropFile(Win w, const std::string& path);
 
   // Runs what other threads posted, in order; returns how many ran.
   int runPosted();
@@ -74,6 +76,8 @@ class HeadlessToolkit : public WindowToolkit {
   void answerFileDialog(std::optional<std::string> name) { fileAnswers_.push_back(std::move(name)); }
   // The next progress dialog shows at once and its 取消 is clicked.
   void cancelNextProgress() { ++progressCancels_; }
+  // false: no browser can be started, and openLink fails.
+  void setBrowser(bool available) { browser_ = available; }
 
   // --- what a user would see ---
   const std::vector<MessageBoxShown>& messageBoxes() const { return messageBoxes_; }
@@ -113,6 +117,7 @@ class HeadlessToolkit : public WindowToolkit {
   int progressCancels_ = 0;
   std::vector<std::string> progressDialogs_;
   std::vector<std::string> openedLinks_;
+  bool browser_ = true;
   std::vector<Ctl> raised_;  // in the order they were raised
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeData>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -142,6 +144,7 @@ class WindowWidget : public ArtBox {
       : ArtBox(def.background, nullptr), tk_(tk), w_(w) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(def.takesFiles);
   }
 
  protected:
@@ -178,6 +181,22 @@ class WindowWidget : public ArtBox {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     tk_.userClosed(w_);
+  }
+  // Files from a file manager: the first local one is taken.
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (!droppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const QString path = droppedFile(e->mimeData());
+    if (path.isEmpty()) return;
+    e->acceptProposedAction();
+    tk_.userDroppedFile(w_, path.toStdString());
+  }
+  static QString droppedFile(const QMimeData* data) {
+    if (!data) return {};
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) return url.toLocalFile();
+    return {};
   }
 
  private:
@@ -721,8 +740,13 @@ void QtToolkit::userClicked(Ctl c) {
     st.checked = !st.checked;
     if (QWidget* w = widgetOf(c)) w->update();
   }
-  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
+}
+
+void QtToolkit::userDroppedFile(Win w, const std::string& path) {
+  // Handled once the drag is over, so that a message box it brings up
+  // does not leave the file manager waiting on the drop.
+  post([this, w, path] { deliverFileDropped(w, path); });
 }
 
 void QtToolkit::userPressed(Ctl c, int x, int y) {

@@ -53,6 +53,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   void userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp, bool keypad);
   void userFocusLost(Win w);
   void userClosed(Win w);
+  void userDroppedFile(Win w, const std::string& path);
   bool isHeld(Ctl c) const;
   const ControlDef& defOf(Ctl c) const;
   std::vector<CanvasRect> canvasRectsOf(Ctl c) const;
