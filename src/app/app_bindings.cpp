@@ -20,6 +20,7 @@ std::vector<Binding> appBindings() {
       {kSplashWindow, "", EventKind::Created, splashCreated},
       {kSplashWindow, "时钟1", EventKind::TimerTick, splashTick},
       {kAboutWindow, "", EventKind::Created, aboutCreated},
+      {kAboutWindow, "超级链接框1", EventKind::Clicked, helpLinkClicked},
   };
 }
 
