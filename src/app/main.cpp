@@ -3,6 +3,8 @@
 // FluidSynth's MIDI-file player.
 #include <QApplication>
 #include <QIcon>
+#include <filesystem>
+#include <system_error>
 
 #include "app/app.h"
 #include "platform/alsa/master_line.h"
@@ -37,5 +39,11 @@ int main(int argc, char** argv) {
   app.audioExport = &audioExport;
   SystemMidiIn midiIn(toolkit);
   app.midiIn = &midiIn;
+  // A file from the file manager (the desktop entry's %f); Qt has taken
+  // its own options out of argv by now.
+  if (argc > 1 && argv[1][0] != '\0') {
+    std::error_code err;
+    app.startFile = std::filesystem::absolute(argv[1], err).string();
+  }
   return runProgram(app);
 }

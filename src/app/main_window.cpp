@@ -67,6 +67,7 @@ WindowDef mainWindowDef() {
   w.height = 325;
   w.background = "main_background";
   w.frameless = true;
+  w.takesFiles = true;
   auto& c = w.controls;
 
   ControlDef keyBed;

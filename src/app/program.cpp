@@ -4,6 +4,7 @@
 
 #include "app/bindings.h"
 #include "app/main_window.h"
+#include "files/open_save.h"
 #include "playing/midi_input_playing.h"
 
 namespace vesko {
@@ -35,6 +36,7 @@ void startProgram(App& app) {
     App* a = &app;
     app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
   }
+  if (!app.startFile.empty()) openGivenFile(app, app.startFile);
 }
 
 int runProgram(App& app) {

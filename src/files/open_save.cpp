@@ -3,6 +3,7 @@
 #include "files/file_extension.h"
 #include "files/midi_writer.h"
 #include "files/score_file.h"
+#include "platform/file_io.h"
 #include "score/note_schedule.h"
 #include "score/score_text.h"
 
@@ -46,13 +47,32 @@ AudioSave saveAudio(App& app, const std::string& name, AudioFormat format, int i
 
 }  // namespace
 
-void openClicked(App& app, const Event&) {
-  const Ctl dialog = app.ctl("通用对话框1");
-  // 1. and 2. A confirmed choice drops the recording.
-  if (app.tk.showFileDialog(dialog, FileDialogMode::Open)) app.st.scoreText.clear();
-  // 3. Confirmed or not, the play mode follows the dialog's file name.
-  app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
+namespace {
+
+// 打开 once its dialog has closed: a confirmed choice drops the recording;
+// confirmed or not, the play mode follows the dialog's file name.
+void openChosen(App& app, bool confirmed) {
+  if (confirmed) app.st.scoreText.clear();
+  app.st.playMode = isMidiName(app.tk.fileName(app.ctl("通用对话框1"))) ? 1 : 2;
 }
+
+}  // namespace
+
+void openClicked(App& app, const Event&) {
+  openChosen(app, app.tk.showFileDialog(app.ctl("通用对话框1"), FileDialogMode::Open));
+}
+
+void openGivenFile(App& app, const std::string& path) {
+  // The dialog confirms only a file that exists; anything else changes nothing.
+  if (!isExistingFile(path)) {
+    app.tk.messageBox(std::string(kNoSuchFileText) + path, kMbWarning);
+    return;
+  }
+  app.tk.setFileName(app.ctl("通用对话框1"), path);
+  openChosen(app, true);
+}
+
+void fileDropped(App& app, const Event& e) { openGivenFile(app, e.path); }
 
 void saveClicked(App& app, const Event&) {
   PianoState& st = app.st;

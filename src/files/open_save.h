@@ -9,6 +9,7 @@ namespace vesko {
 inline constexpr const char* kSavedText = "保存文件成功";
 inline constexpr const char* kSaveFailedText = "保存文件失败！";
 inline constexpr const char* kSavingAudioText = "正在保存音频……";
+inline constexpr const char* kNoSuchFileText = "找不到文件：";
 
 // True for the extensions the program reads and writes as MIDI files.
 bool isMidiName(const std::string& fileName);
@@ -18,5 +19,9 @@ std::optional<AudioFormat> audioFormatOf(const std::string& fileName);
 
 void openClicked(App& app, const Event& e);
 void saveClicked(App& app, const Event& e);
+// 打开 as if its dialog had been confirmed on `path` (absolute): a file given
+// on the command line or dropped on the window.
+void openGivenFile(App& app, const std::string& path);
+void fileDropped(App& app, const Event& e);
 
 }  // namespace vesko

@@ -231,4 +231,21 @@ s=$(sounding_seconds "$CAPTURE")
 awk -v s="$s" 'BEGIN {exit !(s >= 0.5)}' || fail "the imported file played silently ($s s)"
 tr -d '\r' <"$files/own.mid.txt" | tail -1 | grep -qx "60@4 64@4 67@2 p@2" ||
   fail "own.mid.txt holds '$(cat "$files/own.mid.txt" 2>/dev/null)'"
+
+step "a file given on the command line plays at the first click on 播放"
+exit_program "$pid"
+rm -f "$files/own.mid.txt"
+cd "$files" && launch program2 "$E2E_BUILD/vesko-keyboard" own.mid && cd - >/dev/null
+pid=$LAUNCHED_PID
+win=$(wait_window "Vesko电子琴1.0") || fail "no main window with a file given"
+sleep 1.5
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+capture_start given
+click_at 422 167 0.1
+sleep 1.5
+capture_stop
+[ -z "$(message_box_shown)" ] || fail "a message box instead of the given file playing"
+s=$(sounding_seconds "$CAPTURE")
+awk -v s="$s" 'BEGIN {exit !(s >= 0.5)}' || fail "the given file did not play ($s s)"
+[ -e "$files/own.mid.txt" ] || fail "the given file was not imported"
 echo ok

@@ -24,6 +24,7 @@ struct ProgramOptions {
   int masterLevel = 65535;
   int synthLevel = 59392;
   MidiInService* midiIn = nullptr;
+  std::string startFile;  // as if given on the command line
 };
 
 class ProgramTest : public ::testing::Test {
@@ -47,6 +48,7 @@ class ProgramTest : public ::testing::Test {
     mixer.lines[kSynthLine] = {o.synthLine, 2, o.synthLevel, o.synthLevel, {}};
     app = std::make_unique<App>(tk, *midi, mixer, media);
     app->midiIn = o.midiIn;
+    app->startFile = o.startFile;
     startProgram(*app);
     startupSent = log->hex();
     startupEvents = log->events;

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "files/midi_writer.h"
+#include "files/open_save.h"
 #include "files/score_file.h"
 #include "platform/file_io.h"
 #include "playback_fixture.h"
@@ -110,6 +111,70 @@ TEST_F(PlayCommandFileTest, OneTrackMidiFileIsImportedAndPlayedWithTheKeys) {
   EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F", "80 3C 00", "90 3E 7F"}));
   EXPECT_EQ(tk.picture(key(62)), "key_white_lit");
   EXPECT_TRUE(media.calls.empty());
+}
+
+// A file from the file manager, given on the command line or dropped on
+// the window, becomes the current file as if 打开 had chosen it.
+TEST_F(PlayCommandFileTest, AFileGivenAtStartOrDroppedPlaysAsAnOpenedOne) {
+  const std::string score = write("song.txt", scoreFileBytes(12, "60@4 "));
+  const std::string midiFile = write("song.mid", midiFileBytes("62@8 "));
+  struct Case { const char* how; std::string file; int mode; const char* firstSent; };
+  const Case cases[] = {{"given", score, 2, "C0 0B"}, {"given", midiFile, 1, "90 3E 7F"},
+                        {"dropped", score, 2, "C0 0B"}, {"dropped", midiFile, 1, "90 3E 7F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + c.file);
+    const bool given = std::string(c.how) == "given";
+    ProgramOptions o;
+    if (given) o.startFile = c.file;
+    start(o);
+    if (!given) {
+      st().scoreText = "60@4 ";
+      st().playMode = 0;
+      ASSERT_TRUE(tk.dropFile(app->main, c.file));
+    }
+    EXPECT_EQ(tk.fileName(ctl("通用对话框1")), c.file);
+    EXPECT_EQ(st().playMode, c.mode);
+    EXPECT_TRUE(st().scoreText.empty());
+    EXPECT_TRUE(tk.fileDialogs().empty());
+    tk.click(ctl("播放"));
+    tk.advance(50);
+    ASSERT_FALSE(sent().empty());
+    EXPECT_EQ(sent().front(), c.firstSent);
+    tk.destroyWindow(app->main);
+  }
+  EXPECT_TRUE(tk.messageBoxes().empty());
+}
+
+TEST_F(PlayCommandFileTest, AMissingFileGivenAtStartIsSaidAndChangesNothing) {
+  const std::string gone = (dir / "gone.mid").string();
+  for (const std::string& file : {gone, dir.string()}) {
+    ProgramOptions o;
+    o.startFile = file;
+    start(o);
+    ASSERT_FALSE(tk.messageBoxes().empty());
+    EXPECT_EQ(tk.messageBoxes().back().text, kNoSuchFileText + file);
+    EXPECT_EQ(tk.messageBoxes().back().flags, kMbWarning);
+    EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "");
+    EXPECT_EQ(st().playMode, 2);
+    tk.destroyWindow(app->main);
+  }
+  // Nothing given: no message at all.
+  const std::size_t shown = tk.messageBoxes().size();
+  start();
+  EXPECT_EQ(tk.messageBoxes().size(), shown);
+  EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "");
+}
+
+// Only the main window takes files, and not while a modal window is over it.
+TEST_F(PlayCommandFileTest, OnlyTheFreeMainWindowTakesADrop) {
+  start();
+  const std::string score = write("song.txt", scoreFileBytes(12, "60@4 "));
+  ASSERT_TRUE(tk.click(ctl("关于")));
+  EXPECT_FALSE(tk.dropFile(app->about, score));
+  EXPECT_FALSE(tk.dropFile(app->main, score));
+  tk.destroyWindow(app->about);
+  EXPECT_TRUE(tk.dropFile(app->main, score));
+  EXPECT_EQ(tk.fileName(ctl("通用对话框1")), score);
 }
 
 TEST_F(PlayCommandFileTest, OtherMidiFilesGoToTheMediaPlayerWhenTheUserAgrees) {
