@@ -98,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"no MIDI file chosen", 1, "", nullptr, 0, "无法读取MIDI文件！", 16},
                       // A track count but no complete track length.
                       RefusedCase{"MIDI file without a track length", 1, "short.mid",
-                                  "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16}));
+                                  "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16},
+                      // Refused at once: no question whether to play without key animation.
+                      RefusedCase{"text named .mid", 1, "text.mid", "this is text, not MIDI at all", 29,
+                                  "无法读取MIDI文件！", 16},
+                      RefusedCase{"two tracks, the first cut short", 1, "cut.mid",
+                                  "MThd\0\0\0\6\0\1\0\2\0\x30MTrk\0\0\0\x40\0\x90\x3C", 25,
+                                  "无法读取MIDI文件！", 16}));
 
 TEST_F(PlayCommandFileTest, OneTrackMidiFileIsImportedAndPlayedWithTheKeys) {
   start();
@@ -235,8 +241,8 @@ TEST_F(PlayCommandFileTest, AFileTheMediaPlayerCannotPlayIsReportedAndTheKeysSti
     SCOPED_TRACE(c.opens ? "cannot start" : "cannot open");
     start();
     tk.setCurrentItem(ctl("乐器名组合框"), 16);
-    // Two tracks by its header, text after it.
-    static const char kJunk[] = "MThd\0\0\0\6\0\1\0\2 this is text, not MIDI";
+    // Two tracks by its header, the first one text rather than events.
+    static const char kJunk[] = "MThd\0\0\0\6\0\1\0\2\0\x30MTrk\0\0\0\x0Dthis is text.";
     const std::string path = write("junk.mid", std::string(kJunk, sizeof kJunk - 1));
     media.calls.clear();
     media.opens = c.opens;
