@@ -10,6 +10,7 @@
 #include "platform/alsa/master_line.h"
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/midi_file_player.h"
+#include "platform/fluidsynth/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/midiin/system_midi_in.h"
 #include "platform/qt/qt_toolkit.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   installChineseTranslations(qapp);
 
   QtToolkit toolkit(qapp);
+  tellNoServerIn(toolkit);
   SystemMidi midi = makeSystemMidi();
   Mixer mixer;
   mixer.addLine(kMasterLine, [] { return openMasterLine(); });
