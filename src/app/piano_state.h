@@ -52,6 +52,12 @@ struct PianoState {
   int waveLevel = 0;
   std::vector<int> waveBars;
   int midiNote = 0;  // the note a MIDI source holds, before transposition; 0: none
+  // scoreText as it was last saved; a recording that differs is not saved.
+  std::string savedScore;
+  // The computer key whose press sounds the keyboard's note (0: none) and
+  // the note it sent, transposed: only that key's release ends it.
+  int soundingKey = 0;
+  std::uint8_t soundingKeyNote = 0;
 };
 
 void initProgramState(PianoState& st);

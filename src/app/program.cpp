@@ -5,7 +5,6 @@
 #include "app/bindings.h"
 #include "app/main_window.h"
 #include "files/open_save.h"
-#include "playing/midi_input_playing.h"
 
 namespace vesko {
 
@@ -31,11 +30,7 @@ void startProgram(App& app) {
   initProgramState(app.st);
   connectHandlers(app);
   app.main = app.tk.loadWindow(mainWindowDef(), false);
-  // Once the keys exist: a note from a MIDI keyboard lights its key.
-  if (app.midiIn) {
-    App* a = &app;
-    app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
-  }
+  connectMidiInput(app);
   if (!app.startFile.empty()) openGivenFile(app, app.startFile);
 }
 

@@ -306,6 +306,16 @@ void WindowToolkit::setFileName(Ctl dialog, const std::string& name) {
   state(dialog).fileName = name;
 }
 
+std::string WindowToolkit::fileFilter(Ctl dialog) const {
+  const ControlState* st = findState(dialog);
+  return st ? st->fileFilter : std::string();
+}
+
+void WindowToolkit::setFileFilter(Ctl dialog, const std::string& filter) {
+  if (!isCreated(dialog)) return;
+  state(dialog).fileFilter = filter;
+}
+
 void WindowToolkit::addItem(Ctl combo, const std::string& text, int value) {
   if (!isCreated(combo)) return;
   state(combo).items.emplace_back(text, value);
@@ -365,6 +375,14 @@ void WindowToolkit::deliverFileDropped(Win w, const std::string& path) {
   e.kind = EventKind::FileDropped;
   e.window = w;
   e.path = path;
+  deliver(e);
+}
+
+void WindowToolkit::deliverKeyEvent(Win w, bool pressed, int virtualKey) {
+  Event e;
+  e.kind = pressed ? EventKind::KeyPressed : EventKind::KeyReleased;
+  e.window = w;
+  e.key = virtualKey;
   deliver(e);
 }
 

@@ -7,7 +7,7 @@ namespace vesko {
 
 void keyMousePressed(App& app, const Event&) {
   WindowToolkit& tk = app.tk;
-  // 1.
+  // A key's tag holds its note; a press that finds no key plays no note.
   const Ctl key = tk.eventControl();
   if (tk.isCreated(key))
     pressNoteAsMouse(app, tagNumber(tk.tag(key)));
@@ -18,15 +18,15 @@ void keyMousePressed(App& app, const Event&) {
 void keyMouseReleased(App& app, const Event&) { releaseNoteAsMouse(app); }
 
 void pressNoteAsMouse(App& app, std::optional<int> note) {
-  // 2. After the media player took the device, the next press brings the
+  // After the media player took the device, the next press brings the
   // keyboard's own device back, with the instrument the list shows.
   if (!app.midi.isDeviceOpen()) {
     reopenMidiDevice(app);
     app.midi.setInstrument(app.tk.currentItem(app.ctl("乐器名组合框")) + 1);
   }
-  // 3. The key shows its own pressed picture; nothing is lit or silenced.
+  // The key shows its own pressed picture; nothing is lit or silenced.
   if (note) soundNote(app, static_cast<std::uint8_t>(*note));
-  // 4.
+  // A recording takes the press as a note, 0 for none.
   recorderMousePressStep(app, note.value_or(0));
 }
 

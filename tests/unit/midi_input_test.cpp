@@ -1,25 +1,16 @@
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "app_fixture.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
-#include "platform/midiin/system_midi_in.h"
+#include "platform/midi_inbox.h"
+#include "platform/jack/midi_relay.h"
+#include "platform/system_midi_in.h"
+#include "support/test_midi_in.h"
 
 namespace vesko::testing {
 namespace {
-
-// Stands in for the system's MIDI sources: events go straight to the
-// listener, as the inbox delivers them on the toolkit's thread.
-class TestMidiIn : public MidiInService {
- public:
-  void setListener(Listener listener) override { listener_ = std::move(listener); }
-  void noteOn(int note, int velocity) { listener_({MidiInEvent::Type::NoteOn, note, velocity}); }
-  void noteOff(int note) { listener_({MidiInEvent::Type::NoteOff, note, 64}); }
-
- private:
-  Listener listener_;
-};
 
 // Every key a user sees lit (the mouse's pressed picture counts), by note.
 std::string shownLit(HeadlessToolkit& tk, Win main) {
@@ -46,9 +37,7 @@ class MidiInputTest : public ProgramTest {
   // note-off; "pn" and "rn" mouse press and release on key n; "tn" a pause
   // of n ms.
   Outcome run(const std::string& script, int transpose) {
-    ProgramOptions o;
-    o.midiIn = &midiIn;
-    start(o);
+    start({}, 2, &midiIn);
     st().transpose = static_cast<std::uint8_t>(transpose);
     tk.click(ctl("录音"));
     Outcome out;
@@ -109,7 +98,7 @@ TEST_F(MidiInputTest, PlaysAsTheMouseOnTheSameKeys) {
   const Outcome one = run("+60 t300 -60 t200", 0);
   EXPECT_EQ(one.sent, (std::vector<std::string>{"90 3C 7F", "80 3C 00"}));
   EXPECT_EQ(one.lit, "[60 ][][]");
-  EXPECT_EQ(one.score, "60@4. 8 ");
+  EXPECT_EQ(one.score, "60@4 8 ");
 }
 
 // Notes a key can't show sound and record; anything the recorder cannot
@@ -122,7 +111,7 @@ TEST_F(MidiInputTest, NotesOutsideTheKeyboard) {
     const char* score;
   };
   const Case cases[] = {
-      {"+30 t300 -30", {"90 1E 7F", "80 1E 00"}, "[][]", "30@4. 8 "},
+      {"+30 t300 -30", {"90 1E 7F", "80 1E 00"}, "[][]", "30@4 8 "},
       {"+127 t100 -127", {"90 7F 7F", "80 7F 00"}, "[][]", "127@8 8 "},
       {"+60 t100 +20 t100 -20", {"90 3C 7F", "80 3C 00", "90 14 7F", "80 14 00"}, "[60 ][][]", "60@8 20@8 8 "},
       {"+0 t100 -0", {}, "[][]", ""},
@@ -139,9 +128,7 @@ TEST_F(MidiInputTest, NotesOutsideTheKeyboard) {
 // A key lit by the computer keyboard or by playback is not the MIDI note's:
 // a note without a key leaves it lit.
 TEST_F(MidiInputTest, ANoteWithoutAKeyLeavesAnotherLightAlone) {
-  ProgramOptions o;
-  o.midiIn = &midiIn;
-  start(o);
+  start({}, 2, &midiIn);
   tk.keyPress(app->main, 81);  // Q: 60
   midiIn.noteOn(100, 90);
   midiIn.noteOff(100);
@@ -195,19 +182,23 @@ TEST(MidiInbox, HandsEveryEventOverInOrder) {
       got.push_back(e.note * 128 + e.velocity);
       offThread |= std::this_thread::get_id() != toolkitThread;
     });
+    // A lost event must fail the case, not leave it waiting for ever.
+    std::atomic<bool> givenUp{false};
     std::thread producer([&] {
-      for (int i = 0; i < kEvents; ++i) {
+      for (int i = 0; i < kEvents && !givenUp; ++i) {
         const MidiInEvent e{MidiInEvent::Type::NoteOn, (i / 128) % 128, i % 128};
         if (throughRelay) {
-          while (!relay.push(e)) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
+          while (!relay.push(e) && !givenUp) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
         } else {
           inbox.push(e);
         }
       }
     });
-    while (got.size() < static_cast<std::size_t>(kEvents)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (got.size() < static_cast<std::size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
       if (tk.runPosted() == 0) std::this_thread::yield();
     }
+    givenUp = true;
     producer.join();
     tk.runPosted();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEvents));

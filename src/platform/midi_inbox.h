@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/midi_in_service.h"
 #include "platform/window_toolkit.h"
@@ -13,6 +14,10 @@ namespace vesko {
 // The note message in raw MIDI bytes; running status is resolved by the
 // libraries, so anything but a full note-on or note-off gives nothing.
 std::optional<MidiInEvent> noteEventOf(const unsigned char* bytes, std::size_t size);
+
+// "Midi Through" hands on what is sent to it: read back, the keyboard's own
+// notes would come round again as soon as the settings send there.
+bool isLoopbackSource(const std::string& portName);
 
 // Hands events from the MIDI libraries' threads to the toolkit's thread.
 // push() holds a lock only to append; one posted drain call takes the

@@ -1,4 +1,4 @@
-#include "platform/midiin/midi_inbox.h"
+#include "platform/midi_inbox.h"
 
 #include <utility>
 
@@ -15,6 +15,8 @@ std::optional<MidiInEvent> noteEventOf(const unsigned char* bytes, std::size_t s
   e.velocity = bytes[2];
   return e;
 }
+
+bool isLoopbackSource(const std::string& portName) { return portName.find("Midi Through") != std::string::npos; }
 
 MidiInbox::MidiInbox(WindowToolkit& tk) : tk_(tk), shared_(std::make_shared<Shared>()) {}
 
