@@ -11,7 +11,9 @@ RUN_PKGS=(fluid-soundfont-gm timgm6mb-soundfont fonts-wqy-microhei fonts-dejavu-
   libsndfile1)
 TEST_PKGS=(xvfb xdotool x11-utils sox imagemagick clang libclang-rt-14-dev python3-mido fluidsynth poppler-utils
   desktop-file-utils appstream
-  jackd2)
+  jackd2
+  weston qt6-wayland
+  at-spi2-core python3-pyatspi dbus-x11)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 [ "${1:-}" = "--test" ] && want+=("${TEST_PKGS[@]}")

@@ -38,6 +38,11 @@ bool isSkippedPosition(int position) {
   }
 }
 
+std::string noteName(int note) {
+  static const char* const kNames[12] = {"C", "升C", "D", "升D", "E", "F", "升F", "G", "升G", "A", "升A", "B"};
+  return kNames[note % 12] + std::to_string(note / 12 - 1);
+}
+
 void buildKeyboard(App& app) {
   WindowToolkit& tk = app.tk;
   PianoState& st = app.st;
@@ -56,6 +61,7 @@ void buildKeyboard(App& app) {
     if (p % 2 == 1) {
       tk.setVisible(key, true);
       tk.setTag(key, std::to_string(note));
+      tk.setAccessibleName(key, noteName(note));
       tk.setLeft(key, tk.left(whiteTemplate) + w * (p / 2));
     } else {
       tk.setWidth(key, 12);
@@ -67,6 +73,7 @@ void buildKeyboard(App& app) {
       tk.raise(key);
       tk.setVisible(key, true);
       tk.setTag(key, std::to_string(note));
+      tk.setAccessibleName(key, noteName(note));
       st.blackKeyNotes.push_back(note);
       tk.setLeft(key, tk.left(blackTemplate) + w * (p / 2 - 1));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 
 #include "app/app.h"
 
@@ -15,6 +16,11 @@ extern const std::array<int, 54> kKeyNotes;
 inline constexpr int kKeyboardPositions = 71;
 // Positions with no black key (after E and B).
 bool isSkippedPosition(int position);
+
+// A key's name for a screen reader: the note's letter and octave, middle C
+// (60) being "C4", a black key named as the sharp of the white key below
+// it ("升C4").
+std::string noteName(int note);
 
 // Clones the 61 keys from the two templates, lays them out and tags them
 // with their notes.

@@ -6,14 +6,18 @@
 #include "app/keyboard.h"
 #include "display/splash_about.h"
 #include "sound/knobs.h"
+#include "sound/presets.h"
 
 namespace vesko {
 
 namespace {
 
-ControlDef picButton(const char* name, int left, int top, int width, int height, const std::string& art,
-                     ButtonStyle style = ButtonStyle::Push) {
+// `said` is the name a screen reader gives the button: the word on it or
+// printed beside it.
+ControlDef picButton(const char* name, const char* said, int left, int top, int width, int height,
+                     const std::string& art, ButtonStyle style = ButtonStyle::Push) {
   ControlDef c = controlDef(name, Kind::PicBtn, left, top, width, height);
+  c.accessibleName = said;
   c.picture = art;
   c.pressedPicture = art + "_down";
   c.style = style;
@@ -65,45 +69,52 @@ WindowDef mainWindowDef() {
   keyBed.top = 195;
   keyBed.width = 648;
   keyBed.height = 111;
+  keyBed.accessibleName = "琴键";
   c.push_back(keyBed);
 
-  ControlDef white = picButton("琴键1", 0, 0, 18, 111, "key_white");
+  ControlDef white = picButton("琴键1", "", 0, 0, 18, 111, "key_white");
   white.parent = "外形框1";
   white.pressedPicture = "key_white_lit";
   white.transparent = Rgb{0, 0, 0};
   white.visible = false;
   c.push_back(white);
-  ControlDef black = picButton("琴键2", 12, 0, 12, 70, "key_black");
+  ControlDef black = picButton("琴键2", "", 12, 0, 12, 70, "key_black");
   black.parent = "外形框1";
   black.pressedPicture = "key_black_lit";
   black.visible = false;
   c.push_back(black);
 
-  c.push_back(picButton("录音", 304, 157, 32, 21, "record", ButtonStyle::Check));
-  c.push_back(picButton("停止播放", 356, 157, 33, 21, "stop"));
-  c.push_back(picButton("播放", 406, 157, 33, 21, "play", ButtonStyle::Check));
-  c.push_back(picButton("打开", 610, 160, 48, 19, "open"));
-  c.push_back(picButton("保存", 660, 160, 48, 19, "save"));
-  c.push_back(picButton("关于", 710, 160, 48, 19, "about"));
-  c.push_back(picButton("图形按钮4", 191, 158, 46, 22, "settings"));
-  c.push_back(picButton("图形按钮3", 513, 158, 46, 22, "settings"));
+  c.push_back(picButton("录音", "录音", 304, 157, 32, 21, "record", ButtonStyle::Check));
+  c.push_back(picButton("停止播放", "停止播放", 356, 157, 33, 21, "stop"));
+  c.push_back(picButton("播放", "播放", 406, 157, 33, 21, "play", ButtonStyle::Check));
+  c.push_back(picButton("打开", "打开", 610, 160, 48, 19, "open"));
+  c.push_back(picButton("保存", "保存", 660, 160, 48, 19, "save"));
+  c.push_back(picButton("关于", "关于", 710, 160, 48, 19, "about"));
+  c.push_back(picButton("图形按钮4", "设置", 191, 158, 46, 22, "settings"));
+  c.push_back(picButton("图形按钮3", "设置", 513, 158, 46, 22, "settings"));
   static const char* const kPresets[12] = {"效果1", "效果2", "效果3", "效果4", "效果5", "效果6",
                                            "效果7", "效果8", "效果9", "效果10", "效果11", "效果12"};
   static const int kColumns[3] = {485, 523, 561};
   static const int kRows[4] = {73, 91, 109, 128};
   for (int i = 0; i < 12; ++i)
-    c.push_back(picButton(kPresets[i], kColumns[i % 3], kRows[i / 3], 33, 17, "preset_" + std::to_string(i + 1),
+    c.push_back(picButton(kPresets[i], "", kColumns[i % 3], kRows[i / 3], 33, 17, "preset_" + std::to_string(i + 1),
                           ButtonStyle::Check));
-  c.push_back(picButton("主音量钮", 185, 96, 17, 26, "knob"));
-  c.push_back(picButton("软件合成器钮", 228, 96, 17, 26, "knob"));
-  ControlDef speakerLeft = picButton("图形按钮1", 40, 59, 76, 75, "speaker");
+  // The knobs are dragged up and down: volume sliders.
+  c.push_back(picButton("主音量钮", "主音量", 185, 96, 17, 26, "knob"));
+  c.back().role = Role::Slider;
+  c.push_back(picButton("软件合成器钮", "合成器", 228, 96, 17, 26, "knob"));
+  c.back().role = Role::Slider;
+  // The speakers only light up while a file plays.
+  ControlDef speakerLeft = picButton("图形按钮1", "左扬声器", 40, 59, 76, 75, "speaker");
   speakerLeft.pressedPicture = "speaker_lit";
+  speakerLeft.role = Role::Picture;
   c.push_back(speakerLeft);
-  ControlDef speakerRight = picButton("图形按钮2", 663, 60, 76, 75, "speaker");
+  ControlDef speakerRight = picButton("图形按钮2", "右扬声器", 663, 60, 76, 75, "speaker");
   speakerRight.pressedPicture = "speaker_lit";
+  speakerRight.role = Role::Picture;
   c.push_back(speakerRight);
-  c.push_back(picButton("音值", 392, 122, 23, 23, "notes"));
-  c.push_back(picButton("音波", 363, 122, 23, 23, "wave"));
+  c.push_back(picButton("音值", "简谱", 392, 122, 23, 23, "notes"));
+  c.push_back(picButton("音波", "波形", 363, 122, 23, 23, "wave"));
 
   ControlDef notation;
   notation.name = "音值画板";
@@ -114,6 +125,7 @@ WindowDef mainWindowDef() {
   notation.height = 44;
   notation.visible = false;
   notation.background = Rgb{32, 170, 223};
+  notation.accessibleName = "简谱显示";
   c.push_back(notation);
   c.push_back(notationLabel("高2", 0, 3, 6));
   c.push_back(notationLabel("高1", 0, 6, 8));
@@ -131,10 +143,11 @@ WindowDef mainWindowDef() {
   wave.visible = false;
   wave.background = Rgb{32, 170, 223};
   wave.brush = Rgb{0, 255, 255};
+  wave.accessibleName = "波形显示";
   c.push_back(wave);
 
-  c.push_back(picButton("最小化", 672, 4, 35, 23, "minimise"));
-  c.push_back(picButton("退出", 711, 4, 35, 23, "exit"));
+  c.push_back(picButton("最小化", "最小化", 672, 4, 35, 23, "minimise"));
+  c.push_back(picButton("退出", "退出", 711, 4, 35, 23, "exit"));
 
   ControlDef devices;
   devices.name = "设备名组合框";
@@ -144,9 +157,11 @@ WindowDef mainWindowDef() {
   devices.width = 24;
   devices.height = 20;
   devices.visible = false;
+  devices.accessibleName = "选择设备";
   c.push_back(devices);
   ControlDef instruments = devices;
   instruments.name = "乐器名组合框";
+  instruments.accessibleName = "选择乐器";
   instruments.left = 168;
   c.push_back(instruments);
 
@@ -187,6 +202,7 @@ void mainWindowCreated(App& app, const Event& e) {
   for (int i = 1; i <= midi.instrumentCount(); ++i) tk.addItem(instruments, midi.instrumentName(i), i);
   tk.setCurrentItem(instruments, 3);
   midi.setInstrument(4);
+  namePresets(app);
   placeKnobs(app);
   buildKeyboard(app);
 }

@@ -54,6 +54,7 @@ WindowDef aboutWindowDef() {
   constexpr int kTextLeft = 62;
   ControlDef icon = controlDef("图片框1", Kind::PicBox, 22, 14, 32, 32);
   icon.picture = "emblem";
+  icon.accessibleName = "Vesko电子琴";
   w.controls.push_back(icon);
   ControlDef text = controlDef("标签2", Kind::Label, 19, 33, 280, 48);
   text.caption = "用鼠标或电脑键盘弹奏61键钢琴，\n录音、播放，保存为乐谱或MIDI文件。";

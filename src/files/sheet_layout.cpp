@@ -168,7 +168,12 @@ class BarCutter {
   }
 };
 
-int unitsOf(int periodMs) { return std::min((periodMs + kSheetUnitMs / 2) / kSheetUnitMs, kLongestUnits); }
+// Periods of long notes reach INT_MAX: rounded in 64 bits, then held to the
+// longest note the sheet writes.
+int unitsOf(int periodMs) {
+  const long long units = (static_cast<long long>(periodMs) + kSheetUnitMs / 2) / kSheetUnitMs;
+  return static_cast<int>(std::min<long long>(units, kLongestUnits));
+}
 
 BarCutter cutIntoBars(std::string_view score) {
   struct Timed {

@@ -31,7 +31,37 @@ ControlDef controlDef(std::string name, Kind kind, int left, int top, int width,
   return c;
 }
 
+Role roleOf(const ControlDef& d) {
+  if (d.role != Role::Auto) return d.role;
+  switch (d.kind) {
+    case Kind::PicBtn:
+      return d.style == ButtonStyle::Check ? Role::CheckButton : Role::PushButton;
+    case Kind::Button:
+      return Role::PushButton;
+    case Kind::Label:
+    case Kind::TransLabel:
+      return Role::Label;
+    case Kind::HyperLinker:
+      return Role::Link;
+    case Kind::SliderBar:
+      return Role::Slider;
+    case Kind::ComboBox:
+      return Role::ComboBox;
+    case Kind::GroupBox:
+    case Kind::ShapeBox:
+      return Role::Group;
+    default:
+      return Role::Picture;
+  }
+}
+
 WindowToolkit::~WindowToolkit() = default;
+
+bool WindowToolkit::dragWindow(Win w) {
+  const WindowState* st = findWindow(w);
+  if (!st || !st->alive || !st->def.frameless) return false;
+  return startSystemMove(w);
+}
 
 Win WindowToolkit::createWindowModel(const WindowDef& def, bool modal) {
   auto w = std::make_unique<WindowState>();
@@ -294,6 +324,23 @@ void WindowToolkit::setCaption(Ctl c, const std::string& text) {
   if (!isCreated(c)) return;
   state(c).def.caption = text;
   changedText(c);
+}
+
+std::string WindowToolkit::accessibleName(Ctl c) const {
+  const ControlState* st = findState(c);
+  if (!st) return {};
+  return st->def.accessibleName.empty() ? st->def.caption : st->def.accessibleName;
+}
+
+void WindowToolkit::setAccessibleName(Ctl c, const std::string& name) {
+  if (!isCreated(c)) return;
+  state(c).def.accessibleName = name;
+  changedText(c);
+}
+
+Role WindowToolkit::role(Ctl c) const {
+  const ControlState* st = findState(c);
+  return st ? roleOf(st->def) : Role::Auto;
 }
 
 std::string WindowToolkit::fileName(Ctl dialog) const {

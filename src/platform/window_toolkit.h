@@ -23,6 +23,10 @@ enum class Kind {
 
 enum class ButtonStyle { Push, Check };
 
+// What a control is to a screen reader. Auto: what its kind and style make
+// it (a check-style picture button is a check button, a label a label...).
+enum class Role { Auto, PushButton, CheckButton, Slider, Label, Link, ComboBox, Group, Picture };
+
 // One row of a window definition. Both toolkits build their controls from
 // these rows, so a control is found by the same name in either.
 struct ControlDef {
@@ -52,7 +56,14 @@ struct ControlDef {
   // cell by cell.
   int cells = 0;
   std::string link;  // hyperlink target: a web address or an absolute file path
+  // What a screen reader says of the control: the text a user reads on or
+  // beside it (empty: its caption), and what it is.
+  std::string accessibleName;
+  Role role = Role::Auto;
 };
+
+// The role a screen reader is given for a row: its own, or its kind's.
+Role roleOf(const ControlDef& d);
 
 // A row with its name, kind, place and size; the rest as ControlDef starts it.
 ControlDef controlDef(std::string name, Kind kind, int left, int top, int width, int height);
@@ -212,6 +223,11 @@ class WindowToolkit {
   void setTransparentColour(Ctl c, std::optional<Rgb> colour);
   std::string caption(Ctl c) const;
   void setCaption(Ctl c, const std::string& text);
+  // The name a screen reader reads: the control's accessible name, or its
+  // caption when it has none.
+  std::string accessibleName(Ctl c) const;
+  void setAccessibleName(Ctl c, const std::string& name);
+  Role role(Ctl c) const;
   // The picture a user sees on a picture button now: the pressed picture
   // while it is held down or checked, else the normal one.
   std::string shownPicture(Ctl c) const;
@@ -267,6 +283,16 @@ class WindowToolkit {
     std::vector<Ctl> controls;  // design-time first, then clones in cloning order
     std::string shapePicture;
   };
+
+  // The left button went down on a frameless window's own background: the
+  // window follows the pointer until the button is released. True when the
+  // platform moves it from here on (asked through startSystemMove); false
+  // when the toolkit has to move it with the pointer itself, or the window
+  // is not one that is dragged by its body.
+  bool dragWindow(Win w);
+  // Hands a drag of the window to the window system; false where it cannot
+  // take it (no compositor or window manager that moves windows).
+  virtual bool startSystemMove(Win w) = 0;
 
   // Creates the model of a window from its definition (no events).
   Win createWindowModel(const WindowDef& def, bool modal);

@@ -12,6 +12,12 @@ std::string presetName(int i) { return "效果" + std::to_string(i); }
 
 }  // namespace
 
+void namePresets(App& app) {
+  for (int i = 1; i <= 12; ++i)
+    app.tk.setAccessibleName(app.ctl(presetName(i).c_str()),
+                             "音色" + std::to_string(i) + "：" + app.midi.instrumentName(kPresetInstruments[i - 1]));
+}
+
 void selectPreset(App& app, Ctl button, int n) {
   WindowToolkit& tk = app.tk;
   for (int i = 1; i <= 12; ++i) tk.setChecked(app.ctl(presetName(i).c_str()), false);

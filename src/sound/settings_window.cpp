@@ -37,20 +37,26 @@ WindowDef settingsWindowDef() {
   auto& c = w.controls;
   c.push_back(item("分组框1", Kind::GroupBox, 16, 16, 280, 56, "选择设备:"));
   c.push_back(item("设备名组合框1", Kind::ComboBox, 32, 38, 248, 20));
+  c.back().accessibleName = "选择设备";
   c.push_back(item("分组框2", Kind::GroupBox, 16, 76, 280, 56, "选择乐器:"));
   c.push_back(item("乐器名组合框1", Kind::ComboBox, 32, 98, 248, 20));
+  c.back().accessibleName = "选择乐器";
   c.push_back(item("分组框3", Kind::GroupBox, 16, 137, 280, 47, "设置音调:"));
   ControlDef slider = item("滑块条1", Kind::SliderBar, 25, 152, 215, 24);
   slider.minimum = 0;
   slider.maximum = 87;
   slider.position = 36;
+  slider.accessibleName = "设置音调";
   c.push_back(slider);
   // The key name stands on the slider's line, inside the group's frame.
   c.push_back(item("标签1", Kind::Label, 248, 151, 38, 25));
   c.back().fontPixels = 14;
   c.back().middle = true;
+  // Read without the shortcut letter.
   c.push_back(item("按钮1", Kind::Button, 79, 195, 72, 24, "确认(&O)"));
+  c.back().accessibleName = "确认";
   c.push_back(item("按钮2", Kind::Button, 160, 195, 72, 24, "取消(&C)"));
+  c.back().accessibleName = "取消";
   return w;
 }
 

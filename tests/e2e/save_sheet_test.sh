@@ -63,7 +63,7 @@ ls "$files"
 
 step "record a tune with the keys q e t u (1 3 5 7)"
 click_at 320 167
-for k in q e t u; do xdotool keydown "$k"; sleep 0.3; xdotool keyup "$k"; sleep 0.1; done
+for k in q e t u; do xdotool keydown "$k"; sleep 0.15; xdotool keyup "$k"; sleep 0.1; done
 click_at 320 167 1
 
 step "save the recording as 简谱 PDF"

@@ -117,7 +117,7 @@ read -r burst secs <<<"$(peak_of "$raw")"
 echo "peak $burst ($secs s captured)"
 awk -v s="$secs" 'BEGIN {exit !(s >= 0.8)}' || fail "the capture around the stall recorded only $secs s"
 sounded "$burst" && fail "the keys of the stall came out at the thaw (peak $burst)"
-read -r after secs <<<"$(capture_key 1.0 0.1)"
+read -r after secs <<<"$(capture_whole 1.0 0.1)"
 echo "a key after the thaw: peak $after ($secs s captured)"
 sounded "$after" || fail "the key did not sound after the thaw"
 

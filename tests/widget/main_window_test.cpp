@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "qt_program.h"
 #include "app/keyboard.h"
@@ -103,6 +105,82 @@ TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
   EXPECT_EQ(tk.runMessageLoop(), 0);
 }
 
+// Once the next message box shows, `look` sees it and its OK (or 保存) is clicked.
+void whenBoxShows(QTimer& poll, std::function<void(QMessageBox*)> look) {
+  QObject::connect(&poll, &QTimer::timeout, [&poll, look] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    look(box);
+    (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Save))->click();
+  });
+  poll.start(10);
+}
+
+// Records what the window system is asked to move, and refuses or takes it.
+class MoveAskingToolkit : public QtToolkit {
+ public:
+  using QtToolkit::QtToolkit;
+  std::vector<Win> asked;
+  bool takes = false;
+
+ protected:
+  bool startSystemMove(Win w) override {
+    asked.push_back(w);
+    return takes;
+  }
+};
+
+// A press on the body of a frameless window asks the window system to move
+// it (the only way on Wayland); where that is refused, the window follows
+// the pointer itself. A press on a control is the control's.
+TEST(QtWindowDrag, TheBodyAsksForASystemMoveAndFollowsThePointerWithout) {
+  MoveAskingToolkit tk{*qApp};
+  WindowDef def;
+  def.name = "drag";
+  def.left = 40;
+  def.top = 30;
+  def.width = 200;
+  def.height = 100;
+  def.frameless = true;
+  def.controls.push_back(controlDef("按钮", Kind::PicBtn, 10, 10, 40, 20));
+  const Win w = tk.loadWindow(def, false);
+  QWidget* window = tk.windowWidget(w);
+  QTest::mouseClick(tk.widgetOf(tk.control(w, "按钮")), Qt::LeftButton);
+  EXPECT_TRUE(tk.asked.empty());
+
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 50));
+  EXPECT_EQ(tk.asked, std::vector<Win>{w});
+  QTest::mouseMove(window, QPoint(170, 60));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(170, 60));
+  EXPECT_EQ(window->pos(), QPoint(60, 40));
+
+  tk.takes = true;
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 50));
+  QTest::mouseMove(window, QPoint(100, 20));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, 20));
+  EXPECT_EQ(tk.asked.size(), 2u);
+  EXPECT_EQ(window->pos(), QPoint(60, 40)) << "moved by both the window system and the toolkit";
+}
+
+// Message boxes and the program's other windows belong to the window they
+// were opened from, so that a window manager keeps them over it.
+TEST_F(QtProgram, DialogsOpenOverTheMainWindow) {
+  QWidget* main = tk.windowWidget(app->main);
+  QWidget* boxParent = nullptr;
+  QTimer poll;
+  whenBoxShows(poll, [&](QMessageBox* box) { boxParent = box->parentWidget(); });
+  tk.messageBox("信息", kMbInformation);
+  EXPECT_EQ(boxParent, main);
+
+  const Win about = tk.loadWindow(aboutWindowDef(), false);
+  QWidget* aboutWidget = tk.windowWidget(about);
+  EXPECT_EQ(aboutWidget->parentWidget(), main);
+  EXPECT_TRUE(aboutWidget->isWindow());
+  EXPECT_EQ(aboutWidget->windowHandle()->transientParent(), main->windowHandle());
+  tk.destroyWindow(about);
+}
+
 // What the user sees of a message box: the caption "信息：", the icon its
 // flags ask for, and OK (with Cancel for 65; 保存, 不保存 and 取消 for 35).
 TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
@@ -120,17 +198,12 @@ TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll.stop();
+    whenBoxShows(poll, [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
       for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
-      (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Save))->click();
     });
-    poll.start(10);
     EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
     EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
     EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;

@@ -205,6 +205,17 @@ bool HeadlessToolkit::keyRelease(Win w, int virtualKey) {
   return true;
 }
 
+bool HeadlessToolkit::pressBackground(Win w) {
+  if (!isWindowCreated(w) || blockedByModal(w)) return false;
+  return dragWindow(w);
+}
+
+bool HeadlessToolkit::startSystemMove(Win w) {
+  if (!systemMoveSupported_) return false;
+  systemMoves_.push_back(w);
+  return true;
+}
+
 bool HeadlessToolkit::moveSlider(Ctl slider, int position) {
   if (!canUse(slider)) return false;
   setSliderPosition(slider, position);

@@ -65,6 +65,9 @@ class HeadlessToolkit : public WindowToolkit {
   bool keyPress(Win w, int virtualKey);
   bool keyRelease(Win w, int virtualKey);
   bool moveSlider(Ctl slider, int position);
+  // The left button goes down on the window's own background, where no
+  // control is. True when the window system took over moving the window.
+  bool pressBackground(Win w);
   bool chooseItem(Ctl combo, int index);
   // A file from the file manager dropped on the window.
   bool dropFile(Win w, const std::string& path);
@@ -90,6 +93,10 @@ class HeadlessToolkit : public WindowToolkit {
   const std::vector<FileDialogShown>& fileDialogs() const { return fileDialogs_; }
   // The texts of the progress dialogs shown.
   const std::vector<std::string>& progressDialogs() const { return progressDialogs_; }
+  // The windows whose drag was handed to the window system, in order.
+  const std::vector<Win>& systemMoves() const { return systemMoves_; }
+  // Whether the window system takes drags (true unless told otherwise).
+  void setSystemMoveSupported(bool supported) { systemMoveSupported_ = supported; }
   // What the user's browser was asked to open, in order.
   const std::vector<std::string>& openedLinks() const { return openedLinks_; }
   std::vector<CanvasRect> canvasRects(Ctl canvas) const;
@@ -107,6 +114,7 @@ class HeadlessToolkit : public WindowToolkit {
 
  protected:
   std::int64_t nowNs() const override { return now_; }
+  bool startSystemMove(Win w) override;
 
  private:
   bool canUse(Ctl c) const;
@@ -128,6 +136,8 @@ class HeadlessToolkit : public WindowToolkit {
   std::vector<std::string> progressDialogs_;
   std::vector<std::string> openedLinks_;
   bool browser_ = true;
+  std::vector<Win> systemMoves_;
+  bool systemMoveSupported_ = true;
   std::vector<Ctl> raised_;  // in the order they were raised
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <QAccessible>
+
+#include "platform/qt/accessible.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/widgets.h"
 
@@ -123,6 +126,10 @@ void QtToolkit::controlCreated(Ctl c) {
       return;
   }
   widgets_[c] = w;
+  // Qt knows what its own widget classes are; the rest carry their role.
+  if (d.kind == Kind::PicBtn || d.kind == Kind::PicBox || d.kind == Kind::DrawPanel || d.kind == Kind::ShapeBox ||
+      d.kind == Kind::HyperLinker)
+    markRole(w, roleOf(d));
   // Controls made later go below those raised earlier, as the model stacks them.
   auto raised = raised_.find(parent);
   if (raised != raised_.end()) {
@@ -153,6 +160,16 @@ void QtToolkit::placeWidget(Ctl c) {
 void QtToolkit::changed(Ctl c, Prop p) {
   if (p == Prop::Period) return;
   placeWidget(c);
+  if (p == Prop::Checked) announceChecked(c);
+}
+
+void QtToolkit::announceChecked(Ctl c) {
+  QWidget* w = widgetOf(c);
+  if (!w || !QAccessible::isActive()) return;
+  QAccessible::State s;
+  s.checked = true;
+  QAccessibleStateChangeEvent event(w, s);
+  QAccessible::updateAccessibility(&event);
 }
 
 void QtToolkit::changedText(Ctl c) {
@@ -161,6 +178,7 @@ void QtToolkit::changedText(Ctl c) {
   const ControlState& st = *findState(c);
   const ControlDef& d = st.def;
   syncing_ = true;
+  w->setAccessibleName(text(accessibleName(c)));
   if (auto* pic = dynamic_cast<PicButton*>(w)) {
     pic->updateShape();
   } else if (auto* label = qobject_cast<QLabel*>(w)) {

@@ -31,6 +31,7 @@ namespace {
 // or in another folder. A save takes such a name exactly as typed.
 class ExactNameDialog : public QFileDialog {
  public:
+  using QFileDialog::QFileDialog;
   QString exactName;  // set when the typed name was taken as it is
 
   void accept() override {
@@ -89,7 +90,7 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
   if (flags == kMbWarning) icon = QMessageBox::Warning;
   if (flags == kMbSaveQuestion) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("信息："), text(message),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, dialogParent());
     box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
     box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
@@ -99,14 +100,14 @@ int QtToolkit::messageBox(const std::string& message, int flags) {
     return chosen == QMessageBox::Save ? kMbOk : chosen == QMessageBox::Discard ? kMbDiscard : kMbCancel;
   }
   const auto buttons = flags == kMbOkCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
-  QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons);
+  QMessageBox box(icon, QStringLiteral("信息："), text(message), buttons, dialogParent());
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Cancel ? kMbCancel : kMbOk;
 }
 
 bool QtToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   ChineseFileTypes types;  // outlives the dialog that uses it
-  ExactNameDialog dlg;
+  ExactNameDialog dlg(dialogParent());
   // Qt's own dialog, so that it is Chinese like the rest of the program.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setIconProvider(&types);
@@ -178,7 +179,7 @@ bool QtToolkit::waitWithProgress(const std::string& title, const std::string& me
       return;
     }
     if (!dialog && waited.elapsed() >= showAfterMs) {
-      dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000);
+      dialog = new QProgressDialog(text(message), QStringLiteral("取消"), 0, 1000, dialogParent());
       dialog->setWindowTitle(text(title));
       dialog->setAutoClose(false);
       dialog->setAutoReset(false);

@@ -7,14 +7,19 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/art.h"
 #include "platform/qt/key_adapter.h"
 #include "platform/qt/widgets.h"
 
 namespace vesko {
 
-QtToolkit::QtToolkit(QApplication& app) : app_(app) { clock_.start(); }
+QtToolkit::QtToolkit(QApplication& app) : app_(app) {
+  clock_.start();
+  installAccessibleFactory();
+}
 
 QtToolkit::~QtToolkit() {
   for (auto& [w, widget] : windowWidgets_) delete widget.data();
@@ -28,7 +33,12 @@ QWidget* QtToolkit::ensureWindowWidget(Win w) {
   Qt::WindowFlags flags = Qt::Window;
   if (def.frameless) flags = Qt::Window | Qt::FramelessWindowHint;
   if (def.onTop) flags |= Qt::WindowStaysOnTopHint;
-  widget->setWindowFlags(flags);
+  // The program's other windows belong to the one they were opened from:
+  // a window manager or compositor keeps them over it. On X11 Qt marks only
+  // dialogs as transient for their owner.
+  QWidget* owner = def.endsProgram || def.onTop ? nullptr : dialogParent();
+  if (owner) flags = (flags & ~Qt::Window) | Qt::Dialog;
+  widget->setParent(owner, flags);
   widget->setWindowTitle(text(def.title.empty() ? std::string(" ") : def.title));
   widget->setFixedSize(def.width, def.height);
   if (def.centred) {
@@ -114,7 +124,26 @@ void QtToolkit::focusWindow(Win w) {
 }
 
 void QtToolkit::shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) {
-  if (QWidget* widget = windowWidget(w)) widget->setMask(artShape(picture, QSize(width, height), transparent));
+  QWidget* widget = windowWidget(w);
+  if (!widget) return;
+  // A Wayland compositor takes a mask as the input region only: there the
+  // cut-away parts are left unpainted on a window with an alpha channel,
+  // which has to be asked for before the window first shows.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+  widget->setMask(artShape(picture, QSize(width, height), transparent));
+}
+
+bool QtToolkit::startSystemMove(Win w) {
+  QWidget* widget = windowWidget(w);
+  QWindow* handle = widget ? widget->windowHandle() : nullptr;
+  return handle && handle->startSystemMove();
+}
+
+QWidget* QtToolkit::dialogParent() const {
+  for (auto it = windowWidgets_.rbegin(); it != windowWidgets_.rend(); ++it)
+    if (it->second && it->second->isVisible() && !windowDef(it->first)->onTop) return it->second;
+  return nullptr;
 }
 
 void QtToolkit::setMinimised(Win w, bool minimised) {
@@ -179,6 +208,7 @@ void QtToolkit::userClicked(Ctl c) {
   if (st.def.kind == Kind::PicBtn && st.def.style == ButtonStyle::Check) {
     st.checked = !st.checked;
     if (QWidget* w = widgetOf(c)) w->update();
+    announceChecked(c);
   }
   deliverControlEvent(EventKind::Clicked, c);
 }

@@ -54,6 +54,9 @@ class QtToolkit : public QObject, public WindowToolkit {
   void userFocusLost(Win w);
   void userClosed(Win w);
   void userDroppedFile(Win w, const std::string& path);
+  // The left button went down on a window's own background; true when the
+  // window system moves the window from here on.
+  bool userPressedBackground(Win w) { return dragWindow(w); }
   bool isHeld(Ctl c) const;
   const ControlDef& defOf(Ctl c) const;
   std::vector<CanvasRect> canvasRectsOf(Ctl c) const;
@@ -66,11 +69,16 @@ class QtToolkit : public QObject, public WindowToolkit {
   void disarmTimer(Ctl c) override;
   void canvasChanged(Ctl c) override;
   void controlCreated(Ctl c) override;
+  bool startSystemMove(Win w) override;
 
  private:
   QWidget* ensureWindowWidget(Win w);
   void placeWidget(Ctl c);
   void timerFired(Ctl c);
+  // What dialogs and the program's other windows open over: the newest
+  // window showing, the splash aside.
+  QWidget* dialogParent() const;
+  void announceChecked(Ctl c);
 
   QApplication& app_;
   QElapsedTimer clock_;

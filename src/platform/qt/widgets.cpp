@@ -75,6 +75,9 @@ void ArtBox::setArt(const std::string& art) {
 void ArtBox::paintEvent(QPaintEvent*) {
   if (art_.empty()) return;
   QPainter p(this);
+  // A shaped window with an alpha channel (Wayland) keeps what lies
+  // outside its shape transparent.
+  if (isWindow() && testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) p.setClipRegion(mask());
   p.drawPixmap(rect(), artPixmap(art_, size(), devicePixelRatioF()));
 }
 
@@ -118,10 +121,12 @@ void WindowWidget::focusOutEvent(QFocusEvent* e) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && (windowFlags() & Qt::FramelessWindowHint)) {
-    dragFrom_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    dragging_ = true;
-  }
+  if (e->button() != Qt::LeftButton || !(windowFlags() & Qt::FramelessWindowHint)) return;
+  // Where the window system cannot move the window (X11 without a window
+  // manager), it follows the pointer from here.
+  if (tk_.userPressedBackground(w_)) return;
+  dragFrom_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+  dragging_ = true;
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {

@@ -26,6 +26,8 @@ class PicButton : public QAbstractButton {
  public:
   PicButton(QtToolkit& tk, Ctl c, QWidget* parent);
   void updateShape();
+  QtToolkit& toolkit() const { return tk_; }
+  Ctl control() const { return c_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
