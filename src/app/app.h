@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "app/piano_state.h"
 #include "platform/audio_export_service.h"
 #include "platform/media_player_service.h"
@@ -28,6 +30,9 @@ struct App {
   SheetWriterService* sheetWriter = nullptr;
   // Notes from MIDI keyboards and other programs; none in most tests.
   MidiInService* midiIn = nullptr;
+  // A file to open at start (an absolute path, from the command line);
+  // empty: none.
+  std::string startFile;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}
@@ -43,7 +48,8 @@ struct App {
 void connectHandlers(App& app);
 
 // The program up to its message loop: state, handlers, the main window
-// (whose created handler runs the start-up sequence).
+// (whose created handler runs the start-up sequence), then the file to open
+// at start.
 void startProgram(App& app);
 // The program entry: startProgram, the message loop, the state released;
 // returns the exit code.

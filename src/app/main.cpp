@@ -3,11 +3,14 @@
 // FluidSynth's MIDI-file player.
 #include <QApplication>
 #include <QIcon>
+#include <filesystem>
+#include <system_error>
 
 #include "app/app.h"
 #include "platform/alsa/master_line.h"
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/midi_file_player.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/system_midi_in.h"
 #include "platform/qt/qt_toolkit.h"
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
   installChineseTranslations(qapp);
 
   QtToolkit toolkit(qapp);
+  tellNoServerIn(toolkit);
   SystemMidi midi = makeSystemMidi();
   Mixer mixer;
   mixer.addLine(kMasterLine, [] { return openMasterLine(); });
@@ -40,5 +44,11 @@ int main(int argc, char** argv) {
   app.sheetWriter = &sheetWriter;
   SystemMidiIn midiIn(toolkit);
   app.midiIn = &midiIn;
+  // A file from the file manager (the desktop entry's %f); Qt has taken
+  // its own options out of argv by now.
+  if (argc > 1 && argv[1][0] != '\0') {
+    std::error_code err;
+    app.startFile = std::filesystem::absolute(argv[1], err).string();
+  }
   return runProgram(app);
 }

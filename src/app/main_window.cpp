@@ -59,6 +59,7 @@ WindowDef mainWindowDef() {
   w.height = 325;
   w.background = "main_background";
   w.frameless = true;
+  w.takesFiles = true;
   w.endsProgram = true;
   auto& c = w.controls;
 

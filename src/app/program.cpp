@@ -4,6 +4,7 @@
 
 #include "app/bindings.h"
 #include "app/main_window.h"
+#include "files/open_save.h"
 
 namespace vesko {
 
@@ -30,6 +31,7 @@ void startProgram(App& app) {
   connectHandlers(app);
   app.main = app.tk.loadWindow(mainWindowDef(), false);
   connectMidiInput(app);
+  if (!app.startFile.empty()) openGivenFile(app, app.startFile);
 }
 
 int runProgram(App& app) {

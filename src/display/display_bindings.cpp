@@ -15,6 +15,7 @@ std::vector<Binding> displayBindings() {
       {kSplashWindow, "", EventKind::Created, splashCreated},
       {kSplashWindow, "时钟1", EventKind::TimerTick, splashTick},
       {kAboutWindow, "", EventKind::Created, aboutCreated},
+      {kAboutWindow, "超级链接框1", EventKind::Clicked, helpLinkClicked},
   };
 }
 

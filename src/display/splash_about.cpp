@@ -87,6 +87,18 @@ void aboutClicked(App& app, const Event&) { app.tk.loadWindow(aboutWindowDef(), 
 
 void aboutCreated(App& app, const Event& e) { app.about = e.window; }
 
+void helpLinkClicked(App& app, const Event& e) {
+  std::string page;
+  if (const WindowDef* def = app.tk.windowDef(e.window))
+    for (const ControlDef& c : def->controls)
+      if (c.name == app.tk.nameOf(e.control)) page = c.link;
+  if (page.empty())
+    app.tk.messageBox(kNoHelpPageText, kMbWarning);
+  else if (!app.tk.openLink(page))
+    // The user can still open it by hand.
+    app.tk.messageBox(kNoBrowserText + page, kMbInformation);
+}
+
 void minimiseClicked(App& app, const Event&) { app.tk.setMinimised(app.main, true); }
 
 void exitClicked(App& app, const Event&) {

@@ -7,6 +7,7 @@ std::vector<Binding> filesBindings() {
   return {
       {kMainWindow, "打开", EventKind::Clicked, openClicked},
       {kMainWindow, "保存", EventKind::Clicked, saveClicked},
+      {kMainWindow, "", EventKind::FileDropped, fileDropped},
   };
 }
 

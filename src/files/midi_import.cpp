@@ -27,7 +27,25 @@ std::string_view symbolForTicks(unsigned ticks) {
   }
 }
 
+std::uint64_t be32At(std::string_view bytes, std::size_t i) {
+  return (std::uint64_t{byteAt(bytes, i)} << 24) | (byteAt(bytes, i + 1) << 16) | (byteAt(bytes, i + 2) << 8) |
+         byteAt(bytes, i + 3);
+}
+
 }  // namespace
+
+bool isMidiFile(std::string_view file) {
+  constexpr std::size_t kChunkHead = 8;  // id and 32-bit length
+  constexpr std::uint64_t kHeaderData = 6;  // format, tracks, division
+  if (file.size() < kChunkHead || file.substr(0, 4) != "MThd" || be32At(file, 4) < kHeaderData) return false;
+  std::uint64_t at = kChunkHead + be32At(file, 4);
+  while (at + kChunkHead <= file.size()) {
+    const std::uint64_t end = at + kChunkHead + be32At(file, at + 4);
+    if (file.substr(at, 4) == "MTrk") return end <= file.size();
+    at = end;
+  }
+  return false;
+}
 
 std::optional<int> trackCountOf(std::string_view file) {
   if (file.size() < 12) return std::nullopt;

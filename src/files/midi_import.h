@@ -10,6 +10,11 @@ namespace vesko {
 // one-track files go through the same steps without error, but give notes
 // that are not their music: hasWriterLayout tells the two apart first.
 
+// A header chunk "MThd" at the start, and after it a first track chunk
+// "MTrk" (other chunks may come before it) whose data lies wholly inside
+// the file. Anything else no MIDI player can read.
+bool isMidiFile(std::string_view file);
+
 // The header's track count (16 bits at offset 10); nullopt for fewer than 12 bytes.
 std::optional<int> trackCountOf(std::string_view file);
 

@@ -5,6 +5,7 @@
 #include "files/save_formats.h"
 #include "files/score_file.h"
 #include "files/standard_midi_writer.h"
+#include "platform/file_io.h"
 #include "score/note_schedule.h"
 #include "score/score_text.h"
 
@@ -68,6 +69,13 @@ bool saveRecording(App& app);
 
 bool hasUnsavedRecording(const PianoState& st) { return !st.scoreText.empty() && st.scoreText != st.savedScore; }
 
+// 打开 once its dialog has closed: a confirmed choice drops the recording;
+// confirmed or not, the play mode follows the dialog's file name.
+void openChosen(App& app, bool confirmed) {
+  if (confirmed) app.st.scoreText.clear();
+  app.st.playMode = isMidiName(app.tk.fileName(app.ctl("通用对话框1"))) ? 1 : 2;
+}
+
 }  // namespace
 
 bool mayDropRecording(App& app) {
@@ -83,13 +91,23 @@ void openClicked(App& app, const Event&) {
   // Asked before the dialog shows: the dialog's file name is also where a
   // save goes.
   if (!mayDropRecording(app)) return;
-  const Ctl dialog = app.ctl("通用对话框1");
-  // A confirmed choice drops the recording.
-  if (app.tk.showFileDialog(dialog, FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)))
-    app.st.scoreText.clear();
-  // Confirmed or not, the play mode follows the dialog's file name.
-  app.st.playMode = isMidiName(app.tk.fileName(dialog)) ? 1 : 2;
+  openChosen(app, app.tk.showFileDialog(app.ctl("通用对话框1"), FileDialogMode::Open,
+                                        fileDialogFilters(FileDialogMode::Open)));
 }
+
+void openGivenFile(App& app, const std::string& path) {
+  // The dialog confirms only a file that exists; anything else changes nothing.
+  if (!isExistingFile(path)) {
+    app.tk.messageBox(std::string(kNoSuchFileText) + path, kMbWarning);
+    return;
+  }
+  // As 打开 asks before its dialog; at start there is no recording yet.
+  if (!mayDropRecording(app)) return;
+  app.tk.setFileName(app.ctl("通用对话框1"), path);
+  openChosen(app, true);
+}
+
+void fileDropped(App& app, const Event& e) { openGivenFile(app, e.path); }
 
 void saveClicked(App& app, const Event&) { saveRecording(app); }
 

@@ -11,6 +11,7 @@ inline constexpr const char* kSavedText = "保存文件成功";
 inline constexpr const char* kSaveFailedText = "保存文件失败！";
 inline constexpr const char* kSaveTitle = "保存";
 inline constexpr const char* kSavingAudioText = "正在保存音频……";
+inline constexpr const char* kNoSuchFileText = "找不到文件：";
 inline constexpr const char* kNothingToSaveText = "没有可保存的录音！";
 inline constexpr const char* kAskSaveText = "录音还没有保存，要保存吗？";
 
@@ -24,6 +25,10 @@ std::vector<FileFilter> fileDialogFilters(FileDialogMode mode);
 
 void openClicked(App& app, const Event& e);
 void saveClicked(App& app, const Event& e);
+// 打开 as if its dialog had been confirmed on `path` (absolute): a file given
+// on the command line or dropped on the window.
+void openGivenFile(App& app, const std::string& path);
+void fileDropped(App& app, const Event& e);
 
 // Before something throws the recording away: when it was not saved since
 // it was made, asks whether to save it (保存, 不保存, 取消). False when the

@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <fcntl.h>
@@ -95,5 +96,10 @@ bool replaceFileContent(const std::string& path, std::string_view bytes) {
 }
 
 bool removeFile(const std::string& path) { return QFile::remove(qtPath(path)); }
+
+bool isExistingFile(const std::string& path) {
+  const QFileInfo info(qtPath(path));
+  return !path.empty() && info.exists() && !info.isDir();
+}
 
 }  // namespace vesko

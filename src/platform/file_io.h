@@ -30,4 +30,7 @@ bool replaceFileContent(const std::string& path, std::string_view bytes);
 
 bool removeFile(const std::string& path);
 
+// A file that exists and is not a folder, as the open dialog would take it.
+bool isExistingFile(const std::string& path);
+
 }  // namespace vesko

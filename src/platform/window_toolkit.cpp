@@ -415,6 +415,16 @@ void WindowToolkit::deliverControlEvent(EventKind kind, Ctl c, int x, int y) {
   deliver(e);
 }
 
+void WindowToolkit::deliverFileDropped(Win w, const std::string& path) {
+  const WindowState* win = findWindow(w);
+  if (!win || !win->alive || !win->def.takesFiles || path.empty()) return;
+  Event e;
+  e.kind = EventKind::FileDropped;
+  e.window = w;
+  e.path = path;
+  deliver(e);
+}
+
 void WindowToolkit::deliverKeyEvent(Win w, bool pressed, int virtualKey) {
   Event e;
   e.kind = pressed ? EventKind::KeyPressed : EventKind::KeyReleased;

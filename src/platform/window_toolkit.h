@@ -77,6 +77,7 @@ struct WindowDef {
   bool frameless = false;
   bool centred = false;
   bool onTop = false;  // stays above the program's other windows (the splash)
+  bool takesFiles = false;  // a file dropped on it comes as a FileDropped event
   bool endsProgram = false;  // the program's own window: closing it ends the program
   std::vector<ControlDef> controls;
 };
@@ -88,7 +89,7 @@ inline constexpr Win kNoWindow = 0;
 
 enum class EventKind {
   Created, KeyPressed, KeyReleased, Clicked, LeftPressed, LeftReleased, MouseMoved,
-  TimerTick, SliderChanged
+  TimerTick, SliderChanged, FileDropped
 };
 
 struct Event {
@@ -97,6 +98,7 @@ struct Event {
   Ctl control = kNoControl;  // none for the window's own events
   int x = 0, y = 0;          // pointer position inside the control
   int key = 0;               // virtual-key code
+  std::string path;          // FileDropped: the file, an absolute path
 };
 
 enum class Prop { Left, Top, Width, Height, Visible, Disabled, Checked, Period, CurrentItem, SliderPosition };
@@ -162,8 +164,8 @@ class WindowToolkit {
   virtual bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                                 const std::function<std::optional<double>()>& progress) = 0;
   // Opens a web address, or a local file given by its absolute path, in
-  // the user's browser. A clicked HyperLinker opens its link this way.
-  // False when nothing could open it.
+  // the user's browser. False when nothing could open it. A HyperLinker
+  // only delivers its click: its handler opens the link.
   virtual bool openLink(const std::string& target) = 0;
 
   Ctl control(Win w, const std::string& name) const;
@@ -298,6 +300,8 @@ class WindowToolkit {
   void deliver(const Event& e);
   // An event of a control, in its window, with the pointer at (x, y).
   void deliverControlEvent(EventKind kind, Ctl c, int x = 0, int y = 0);
+  // A file dropped on a window that takes files.
+  void deliverFileDropped(Win w, const std::string& path);
   // A key pressed or released in a window, by its virtual-key code.
   void deliverKeyEvent(Win w, bool pressed, int virtualKey);
   // Runs one tick of a timer whose due time has come.

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kMediaPollMs = 50;
 constexpr int kBlinkMs = 350;
-// A track count and a complete track length.
-constexpr std::size_t kShortestMidiFile = 22;
 
 std::string currentFile(App& app) { return app.tk.fileName(app.ctl("通用对话框1")); }
 
@@ -51,10 +49,11 @@ bool playInMediaPlayer(App& app, const std::string& name) {
 // True when the play command ends here, leaving 音波 as it is.
 bool playMidiFile(App& app) {
   const std::string name = currentFile(app);
-  // A file that cannot be read, or has no track count and track length,
-  // is neither imported nor handed to the media player.
+  // A file that cannot be read, or that is no MIDI file at all, is neither
+  // imported nor handed to the media player, and is refused before the
+  // question whether to play it without key animation.
   const auto bytes = readWholeFile(name);
-  if (!bytes || bytes->size() < kShortestMidiFile) {
+  if (!bytes || !isMidiFile(*bytes)) {
     refusePlay(app, kUnreadableMidi, kMbError);
     return true;
   }

@@ -3,8 +3,9 @@
 # a computer key held for two seconds on the organ sounds for two seconds;
 # a format-0 MIDI file from elsewhere (running status, a tempo change) goes
 # to the media player and sounds its own melody; a file that is not MIDI at
-# all is reported and leaves the keyboard playing; the program's own MIDI
-# file is still imported, played and written beside as a score text file.
+# all is reported at once and leaves the keyboard playing; the program's own
+# MIDI file is still imported, played and written beside as a score text
+# file, and, given on the command line, plays at the first click on 播放.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin long_notes_and_files "$1"
@@ -194,17 +195,13 @@ open_file "$files/text.mid"
 click_at 422 167 0.1
 box=""
 for _ in $(seq 1 30); do box=$(message_box_shown); [ -n "$box" ] && break; sleep 0.1; done
-[ -n "$box" ] || fail "no question for the text file"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
-xdotool key Return  # OK: hand it to the media player
-sleep 1.5
-box=$(message_box_shown)
-[ -n "$box" ] || fail "the media player's failure was not reported"
+[ -n "$box" ] || fail "the text file was not reported"
 shot "cannot-read"
+# The report itself, at once: no question whether to play it first.
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
 sleep 0.5
-[ -z "$(message_box_shown)" ] || fail "a message box stayed open"
+[ -z "$(message_box_shown)" ] || fail "a second message box after the report"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 capture_start keys-after-failure
 xdotool keydown e
@@ -229,4 +226,21 @@ s=$(sounding_seconds "$CAPTURE")
 awk -v s="$s" 'BEGIN {exit !(s >= 0.5)}' || fail "the imported file played silently ($s s)"
 tr -d '\r' <"$files/own.mid.txt" | tail -1 | grep -qx "60@4 64@4 67@2 p@2" ||
   fail "own.mid.txt holds '$(cat "$files/own.mid.txt" 2>/dev/null)'"
+
+step "a file given on the command line plays at the first click on 播放"
+exit_program "$pid"
+rm -f "$files/own.mid.txt"
+cd "$files" && launch program2 "$E2E_BUILD/vesko-keyboard" own.mid && cd - >/dev/null
+pid=$LAUNCHED_PID
+win=$(wait_window "Vesko电子琴1.0") || fail "no main window with a file given"
+sleep 1.5
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+capture_start given
+click_at 422 167 0.1
+sleep 1.5
+capture_stop
+[ -z "$(message_box_shown)" ] || fail "a message box instead of the given file playing"
+s=$(sounding_seconds "$CAPTURE")
+awk -v s="$s" 'BEGIN {exit !(s >= 0.5)}' || fail "the given file did not play ($s s)"
+[ -e "$files/own.mid.txt" ] || fail "the given file was not imported"
 echo ok

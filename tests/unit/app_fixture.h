@@ -23,12 +23,14 @@ class ProgramTest : public ::testing::Test {
   FakeMediaPlayer& media = program.media;
   std::vector<std::string> startupSent;    // what the start-up sequence sent
   std::vector<std::string> startupEvents;  // and did to the devices
+  std::string startFile;                   // as if given on the command line
 
   // Starts the program as its entry does, without running a message loop,
   // over `devices` recording devices "dev0", "dev1", ...
   void start(const MixerLines& lines = {}, int devices = 2, MidiInService* midiIn = nullptr) {
     program.assemble(recordingDevices(devices, log), lines);
     app->midiIn = midiIn;
+    app->startFile = startFile;
     startProgram(*app);
     startupSent = log->hex();
     startupEvents = log->events;

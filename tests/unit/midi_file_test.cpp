@@ -142,6 +142,36 @@ TEST(MidiImport, WriterLayout) {
   for (const auto& [what, file] : refused) EXPECT_FALSE(hasWriterLayout(file)) << what;
 }
 
+// What no player could read is refused before anything else is asked.
+TEST(MidiImport, IsMidiFile) {
+  const std::string header("MThd\0\0\0\6\0\1\0\2\0\x60", 14);
+  const std::string emptyTrack("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
+  const std::string alien("XFIH\0\0\0\2ab", 10);
+  std::string longHeader("MThd\0\0\0\x08\0\1\0\1\0\x60\0\0", 16);
+  std::string cut = emptyTrack;
+  cut[7] = 5;  // one byte more than there is
+  const std::pair<const char*, std::string> taken[] = {
+      {"the example", kExample},
+      {"two tracks declared, the first one there", header + emptyTrack},
+      {"an unknown chunk before the track", header + alien + emptyTrack},
+      {"a longer header", longHeader + emptyTrack},
+      {"text after the first track", header + emptyTrack + "text"},
+  };
+  for (const auto& [what, file] : taken) EXPECT_TRUE(isMidiFile(file)) << what;
+  const std::pair<const char*, std::string> refused[] = {
+      {"text", "this is text, not MIDI, named .mid by mistake"},
+      {"empty", ""},
+      {"a RIFF file", "RIFF" + kExample.substr(4)},
+      {"a header length below 6", "MThd" + std::string("\0\0\0\5", 4) + kExample.substr(8)},
+      {"a header and nothing else", header},
+      {"no track chunk", header + alien},
+      {"the first track past the end", header + cut},
+      {"the header's length past the end", std::string("MThd\xFF\0\0\6", 8) + kExample.substr(8)},
+      {"half a chunk head after the header", header + "MTrk\0"},
+  };
+  for (const auto& [what, file] : refused) EXPECT_FALSE(isMidiFile(file)) << what;
+}
+
 TEST(MidiImport, StrippingDropsRunningBytesAfterTheStart) {
   EXPECT_EQ(strippedCopy(kExample), kExample);
 

@@ -37,7 +37,8 @@ TEST_F(OpenSaveTest, SaveWithNothingRecordedSaysSo) {
 }
 
 // A recording not saved since it was made is not thrown away without a word:
-// ✕ and 打开 ask first, and each answer does what it says.
+// ✕, 打开 and a file dropped on the window ask first, and each answer does
+// what it says.
 struct UnsavedCase {
   const char* what;
   const char* button;
@@ -60,7 +61,13 @@ TEST_P(UnsavedRecordingTest, IsOfferedForSavingFirst) {
   const std::string recording = st().scoreText;
   tk.answerMessageBox(c.answer);
   for (const auto& d : c.dialogs) tk.answerFileDialog(d ? std::optional(path(d->c_str())) : d);
-  ASSERT_TRUE(tk.click(ctl(c.button)));
+  if (std::string(c.button) == "drop") {
+    const std::string dropped = path("song.mid");
+    ASSERT_TRUE(replaceFileContent(dropped, ""));
+    ASSERT_TRUE(tk.dropFile(app->main, dropped));
+  } else {
+    ASSERT_TRUE(tk.click(ctl(c.button)));
+  }
 
   ASSERT_FALSE(tk.messageBoxes().empty());
   EXPECT_EQ(tk.messageBoxes()[0].text, kAskSaveText);
@@ -88,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"open, 保存", "打开", kMbOk, {"take.txt", "/m/song.mid"}, true, true},
                       UnsavedCase{"open, 保存 cancelled in the dialog", "打开", kMbOk, {kCancelled}, false, false},
                       UnsavedCase{"open, 不保存", "打开", kMbDiscard, {"/m/song.mid"}, true, false},
-                      UnsavedCase{"open, 取消", "打开", kMbCancel, {}, false, false}));
+                      UnsavedCase{"open, 取消", "打开", kMbCancel, {}, false, false},
+                      UnsavedCase{"drop, 保存", "drop", kMbOk, {"take.txt"}, true, true},
+                      UnsavedCase{"drop, 保存 cancelled in the dialog", "drop", kMbOk, {kCancelled}, false, false},
+                      UnsavedCase{"drop, 不保存", "drop", kMbDiscard, {}, true, false},
+                      UnsavedCase{"drop, 取消", "drop", kMbCancel, {}, false, false}));
 
 TEST_F(OpenSaveTest, ASavedRecordingIsDroppedWithoutAQuestion) {
   st().scoreText = "60@4 ";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "files/midi_writer.h"
+#include "files/open_save.h"
 #include "files/score_file.h"
 #include "platform/file_io.h"
 #include "playback_fixture.h"
@@ -100,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"no MIDI file chosen", 1, "", nullptr, 0, "无法读取MIDI文件！", 16},
                       // A track count but no complete track length.
                       RefusedCase{"MIDI file without a track length", 1, "short.mid",
-                                  "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16}));
+                                  "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16},
+                      // Refused at once: no question whether to play without key animation.
+                      RefusedCase{"text named .mid", 1, "text.mid", "this is text, not MIDI at all", 29,
+                                  "无法读取MIDI文件！", 16},
+                      RefusedCase{"two tracks, the first cut short", 1, "cut.mid",
+                                  "MThd\0\0\0\6\0\1\0\2\0\x30MTrk\0\0\0\x40\0\x90\x3C", 25,
+                                  "无法读取MIDI文件！", 16}));
 
 // Files that are not regular files, or far too large, are refused at once
 // with the format's own message: nothing waits for a writer or reads
@@ -165,6 +172,70 @@ TEST_F(PlayCommandFileTest, OneTrackMidiFileIsImportedAndPlayedWithTheKeys) {
   EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F", "80 3C 00", "90 3E 7F"}));
   EXPECT_EQ(tk.picture(key(62)), "key_white_lit");
   EXPECT_TRUE(media.calls.empty());
+}
+
+// A file from the file manager, given on the command line or dropped on
+// the window, becomes the current file as if 打开 had chosen it.
+TEST_F(PlayCommandFileTest, AFileGivenAtStartOrDroppedPlaysAsAnOpenedOne) {
+  const std::string score = write("song.txt", scoreFileBytes(12, "60@4 "));
+  const std::string midiFile = write("song.mid", midiFileBytes("62@8 "));
+  struct Case { const char* how; std::string file; int mode; const char* firstSent; };
+  const Case cases[] = {{"given", score, 2, "C0 0B"}, {"given", midiFile, 1, "90 3E 7F"},
+                        {"dropped", score, 2, "C0 0B"}, {"dropped", midiFile, 1, "90 3E 7F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + c.file);
+    const bool given = std::string(c.how) == "given";
+    startFile = given ? c.file : "";
+    start();
+    if (!given) {
+      // A saved recording: dropped without a question.
+      st().scoreText = st().savedScore = "60@4 ";
+      st().playMode = 0;
+      ASSERT_TRUE(tk.dropFile(app->main, c.file));
+    }
+    EXPECT_EQ(tk.fileName(ctl("通用对话框1")), c.file);
+    EXPECT_EQ(st().playMode, c.mode);
+    EXPECT_TRUE(st().scoreText.empty());
+    EXPECT_TRUE(tk.fileDialogs().empty());
+    tk.click(ctl("播放"));
+    tk.advance(50);
+    ASSERT_FALSE(sent().empty());
+    EXPECT_EQ(sent().front(), c.firstSent);
+    tk.destroyWindow(app->main);
+  }
+  EXPECT_TRUE(tk.messageBoxes().empty());
+}
+
+TEST_F(PlayCommandFileTest, AMissingFileGivenAtStartIsSaidAndChangesNothing) {
+  const std::string gone = (dir / "gone.mid").string();
+  for (const std::string& file : {gone, dir.string()}) {
+    startFile = file;
+    start();
+    ASSERT_FALSE(tk.messageBoxes().empty());
+    EXPECT_EQ(tk.messageBoxes().back().text, kNoSuchFileText + file);
+    EXPECT_EQ(tk.messageBoxes().back().flags, kMbWarning);
+    EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "");
+    EXPECT_EQ(st().playMode, 2);
+    tk.destroyWindow(app->main);
+  }
+  // Nothing given: no message at all.
+  const std::size_t shown = tk.messageBoxes().size();
+  startFile.clear();
+  start();
+  EXPECT_EQ(tk.messageBoxes().size(), shown);
+  EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "");
+}
+
+// Only the main window takes files, and not while a modal window is over it.
+TEST_F(PlayCommandFileTest, OnlyTheFreeMainWindowTakesADrop) {
+  start();
+  const std::string score = write("song.txt", scoreFileBytes(12, "60@4 "));
+  ASSERT_TRUE(tk.click(ctl("关于")));
+  EXPECT_FALSE(tk.dropFile(app->about, score));
+  EXPECT_FALSE(tk.dropFile(app->main, score));
+  tk.destroyWindow(app->about);
+  EXPECT_TRUE(tk.dropFile(app->main, score));
+  EXPECT_EQ(tk.fileName(ctl("通用对话框1")), score);
 }
 
 // The import works in memory: the names beside the file that the user's own
@@ -262,8 +333,8 @@ TEST_F(PlayCommandFileTest, AFileTheMediaPlayerCannotPlayIsReportedAndTheKeysSti
     SCOPED_TRACE(c.opens ? "cannot start" : "cannot open");
     start();
     tk.setCurrentItem(ctl("乐器名组合框"), 16);
-    // Two tracks by its header, text after it.
-    static const char kJunk[] = "MThd\0\0\0\6\0\1\0\2 this is text, not MIDI";
+    // Two tracks by its header, the first one text rather than events.
+    static const char kJunk[] = "MThd\0\0\0\6\0\1\0\2\0\x30MTrk\0\0\0\x0Dthis is text.";
     const std::string path = write("junk.mid", std::string(kJunk, sizeof kJunk - 1));
     media.calls.clear();
     media.opens = c.opens;

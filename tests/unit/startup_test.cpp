@@ -2,6 +2,8 @@
 
 #include "app/keyboard.h"
 #include "app_fixture.h"
+#include "display/splash_about.h"
+#include "platform/help_page.h"
 #include "sound/knobs.h"
 
 namespace vesko::testing {
@@ -186,6 +188,31 @@ TEST_F(StartupTest, AboutIsModal) {
   EXPECT_FALSE(tk.click(ctl("录音")));  // the main window takes no input meanwhile
   tk.destroyWindow(app->about);
   EXPECT_TRUE(tk.click(ctl("录音")));
+}
+
+// The help page opens in the browser; where none can be started, the
+// user is told where the page is.
+TEST_F(StartupTest, HelpLinkOpensThePageOrSaysWhereItIs) {
+  start();
+  const std::string page = helpPagePath();
+  ASSERT_FALSE(page.empty());
+  for (const bool browser : {true, false}) {
+    SCOPED_TRACE(browser ? "browser" : "no browser");
+    tk.setBrowser(browser);
+    const std::size_t shown = tk.messageBoxes().size();
+    ASSERT_TRUE(tk.click(ctl("关于")));
+    ASSERT_TRUE(tk.click(tk.control(app->about, "超级链接框1")));
+    ASSERT_FALSE(tk.openedLinks().empty());
+    EXPECT_EQ(tk.openedLinks().back(), page);
+    if (browser) {
+      EXPECT_EQ(tk.messageBoxes().size(), shown);
+    } else {
+      ASSERT_EQ(tk.messageBoxes().size(), shown + 1);
+      EXPECT_EQ(tk.messageBoxes().back().text, kNoBrowserText + page);
+      EXPECT_EQ(tk.messageBoxes().back().flags, kMbInformation);
+    }
+    tk.destroyWindow(app->about);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/alsa/sequencer_ports.h"
 #include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
+#include "platform/headless/headless_toolkit.h"
 #include "platform/system_midi.h"
 #include "support/signals.h"
 
@@ -199,6 +202,33 @@ TEST(SynthSystemMidi, DeviceZeroIsTheSynthesizerThenTheSequencerPorts) {
     EXPECT_FALSE(ports[i]->isOpen());
   }
   if (!std::filesystem::exists("/dev/snd/seq")) EXPECT_TRUE(ports.empty());
+}
+
+// No sound server when the program starts: the user reads why it is silent
+// in the window, not only on a terminal that a desktop start never shows.
+TEST(PulseOutputNotice, NoServerAtStartIsShownInAMessageBox) {
+  const char* before = std::getenv("PULSE_SERVER");
+  const std::string saved = before ? before : "";
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/vesko-no-server", 1);
+  HeadlessToolkit tk;
+  tellNoServerIn(tk);
+  int posted = 0;
+  {
+    PulseOutput out(PulseOutput::Options{"notice test"}, [](float*, float*, int) { return true; }, nullptr);
+    for (int waited = 0; waited < 5000 && posted == 0; waited += 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      posted += tk.runPosted();
+    }
+    EXPECT_FALSE(out.connected());
+  }
+  setNoServerNotice(nullptr);
+  if (before)
+    ::setenv("PULSE_SERVER", saved.c_str(), 1);
+  else
+    ::unsetenv("PULSE_SERVER");
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);
+  EXPECT_NE(tk.messageBoxes()[0].text.find("没有可用的声音服务器"), std::string::npos);
+  EXPECT_EQ(tk.messageBoxes()[0].flags, kMbWarning);
 }
 
 }  // namespace

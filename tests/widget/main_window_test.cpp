@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -211,6 +215,36 @@ TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
     want.sort();
     EXPECT_EQ(buttons, want) << c.flags;
   }
+}
+
+// A file dragged from a file manager onto the window becomes the current
+// file; links that are no local file are not taken.
+TEST_F(QtProgram, AFileDroppedOnTheWindowIsOpened) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("歌曲.mid"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QWidget* window = tk.windowWidget(app->main);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->acceptDrops());
+  const QPoint inside(400, 100);
+  const auto drag = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QApplication::processEvents();
+    return true;
+  };
+  EXPECT_FALSE(drag({QUrl(QStringLiteral("https://example.org/a.mid"))}));
+  EXPECT_TRUE(drag({QUrl(QStringLiteral("https://example.org/a.mid")), QUrl::fromLocalFile(path)}));
+  EXPECT_EQ(tk.fileName(ctl("通用对话框1")), path.toStdString());
+  EXPECT_EQ(app->st.playMode, 1);
 }
 
 }  // namespace

@@ -153,8 +153,14 @@ bool HeadlessToolkit::click(Ctl c) {
     st.checked = !st.checked;
     changed(c, Prop::Checked);
   }
-  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
+  return true;
+}
+
+bool HeadlessToolkit::dropFile(Win w, const std::string& path) {
+  const WindowState* win = findWindow(w);
+  if (!win || !win->alive || !win->def.takesFiles || blockedByModal(w)) return false;
+  deliverFileDropped(w, path);
   return true;
 }
 

@@ -43,7 +43,7 @@ class HeadlessToolkit : public WindowToolkit {
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override {
     openedLinks_.push_back(target);
-    return true;
+    return browser_;
   }
   void raise(Ctl c) override;
 
@@ -69,6 +69,8 @@ class HeadlessToolkit : public WindowToolkit {
   // control is. True when the window system took over moving the window.
   bool pressBackground(Win w);
   bool chooseItem(Ctl combo, int index);
+  // A file from the file manager dropped on the window.
+  bool dropFile(Win w, const std::string& path);
 
   // Runs what other threads posted, in order; returns how many ran.
   int runPosted();
@@ -83,6 +85,8 @@ class HeadlessToolkit : public WindowToolkit {
   }
   // The next progress dialog shows at once and its 取消 is clicked.
   void cancelNextProgress() { ++progressCancels_; }
+  // false: no browser can be started, and openLink fails.
+  void setBrowser(bool available) { browser_ = available; }
 
   // --- what a user would see ---
   const std::vector<MessageBoxShown>& messageBoxes() const { return messageBoxes_; }
@@ -131,6 +135,7 @@ class HeadlessToolkit : public WindowToolkit {
   int progressCancels_ = 0;
   std::vector<std::string> progressDialogs_;
   std::vector<std::string> openedLinks_;
+  bool browser_ = true;
   std::vector<Win> systemMoves_;
   bool systemMoveSupported_ = true;
   std::vector<Ctl> raised_;  // in the order they were raised

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+#include "platform/window_toolkit.h"
 
 namespace vesko {
 
@@ -17,13 +20,25 @@ namespace {
 
 constexpr int kChunkFrames = 1024;
 
+constexpr const char* kNoServerText = "没有可用的声音服务器（PulseAudio/PipeWire），暂时无声；服务器出现后自动恢复。";
+
 // One line for the whole program, however many outputs lose their server
 // and however often: the user learns there is no sound and why, once.
 std::atomic<bool> toldNoServer{false};
+std::mutex noticeLock;
+NoServerNotice noServerNotice;
+bool noticeGiven = false;
 
-void tellNoServerOnce() {
-  if (!toldNoServer.exchange(true))
-    std::fprintf(stderr, "没有可用的声音服务器（PulseAudio/PipeWire），暂时无声；服务器出现后自动恢复。\n");
+// The window hears of it only from an output that never played: a server
+// lost later is told on the terminal, rather than interrupting the user
+// with a message box.
+void tellNoServerOnce(bool neverPlayed) {
+  if (!toldNoServer.exchange(true)) std::fprintf(stderr, "%s\n", kNoServerText);
+  if (!neverPlayed) return;
+  std::lock_guard<std::mutex> hold(noticeLock);
+  if (!noServerNotice || noticeGiven) return;
+  noticeGiven = true;
+  noServerNotice(kNoServerText);
 }
 
 }  // namespace
@@ -137,7 +152,7 @@ struct PulseOutput::Impl {
     dropConnection();
     pa_threaded_mainloop_signal(loop, 0);  // a latency() waiting on the stream gives up
     if (!stopping) {
-      tellNoServerOnce();
+      tellNoServerOnce(owner->connections() == 0);
       scheduleRetry();
     }
   }
@@ -287,6 +302,16 @@ struct PulseOutput::Impl {
     pa_threaded_mainloop_signal(static_cast<Impl*>(data)->loop, 0);
   }
 };
+
+void setNoServerNotice(NoServerNotice notice) {
+  std::lock_guard<std::mutex> hold(noticeLock);
+  noServerNotice = std::move(notice);
+  noticeGiven = false;
+}
+
+void tellNoServerIn(WindowToolkit& tk) {
+  setNoServerNotice([&tk](const std::string& text) { tk.post([&tk, text] { tk.messageBox(text, kMbWarning); }); });
+}
 
 PulseOutput::PulseOutput(Options options, Render render, Ready ready) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;

@@ -7,6 +7,16 @@
 
 namespace vesko {
 
+class WindowToolkit;
+
+// Runs once, on an output's thread, when an output finds no sound server
+// before it ever played, with the line that the terminal gets too.
+using NoServerNotice = std::function<void(const std::string& text)>;
+void setNoServerNotice(NoServerNotice notice);
+// That line in a message box of the toolkit as well (warning icon, on the
+// toolkit's thread), like the start-up sequence's other warnings.
+void tellNoServerIn(WindowToolkit& tk);
+
 // One PulseAudio playback stream (PipeWire's PulseAudio service alike) for
 // as long as this object lives. Everything happens on the output's own
 // thread: connecting, pulling sound through `render`, and, when the server

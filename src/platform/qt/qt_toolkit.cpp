@@ -210,8 +210,13 @@ void QtToolkit::userClicked(Ctl c) {
     if (QWidget* w = widgetOf(c)) w->update();
     announceChecked(c);
   }
-  if (st.def.kind == Kind::HyperLinker) openLink(st.def.link);
   deliverControlEvent(EventKind::Clicked, c);
+}
+
+void QtToolkit::userDroppedFile(Win w, const std::string& path) {
+  // Handled once the drag is over, so that a message box it brings up
+  // does not leave the file manager waiting on the drop.
+  post([this, w, path] { deliverFileDropped(w, path); });
 }
 
 void QtToolkit::userPressed(Ctl c, int x, int y) {

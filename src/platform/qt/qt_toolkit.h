@@ -53,6 +53,7 @@ class QtToolkit : public QObject, public WindowToolkit {
   void userKey(Win w, bool pressed, quint32 scanCode, int qtKey, quint64 timestamp, bool keypad);
   void userFocusLost(Win w);
   void userClosed(Win w);
+  void userDroppedFile(Win w, const std::string& path);
   // The left button went down on a window's own background; true when the
   // window system moves the window from here on.
   bool userPressedBackground(Win w) { return dragWindow(w); }

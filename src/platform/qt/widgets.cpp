@@ -1,12 +1,15 @@
 #include "platform/qt/widgets.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +93,7 @@ WindowWidget::WindowWidget(QtToolkit& tk, Win w, const WindowDef& def)
     : ArtBox(def.background, nullptr), tk_(tk), w_(w) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(def.takesFiles);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
@@ -132,6 +136,24 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
 void WindowWidget::closeEvent(QCloseEvent* e) {
   e->ignore();
   tk_.userClosed(w_);
+}
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (!droppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void WindowWidget::dropEvent(QDropEvent* e) {
+  const QString path = droppedFile(e->mimeData());
+  if (path.isEmpty()) return;
+  e->acceptProposedAction();
+  tk_.userDroppedFile(w_, path.toStdString());
+}
+
+QString WindowWidget::droppedFile(const QMimeData* data) {
+  if (!data) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
 }
 
 void CellLabel::paintEvent(QPaintEvent*) {

@@ -8,6 +8,8 @@
 
 #include "platform/window_toolkit.h"
 
+class QMimeData;
+
 namespace vesko {
 
 class QtToolkit;
@@ -83,6 +85,10 @@ class WindowWidget : public ArtBox {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
   void closeEvent(QCloseEvent* e) override;
+  // Files from a file manager: the first local one is taken.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  static QString droppedFile(const QMimeData* data);
 
  private:
   QtToolkit& tk_;
