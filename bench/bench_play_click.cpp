@@ -18,9 +18,9 @@
 
 #include "app/app.h"
 #include "figure.h"
+#include "support/program_harness.h"
 #include "platform/fluidsynth/midi_file_player.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/headless/memory_mixer.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/system_midi.h"
 
@@ -66,12 +66,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no General MIDI SoundFont installed\n");
     return 1;
   }
-  Mixer mixer;
-  // Both knob lines, so that start-up asks nothing.
-  addMemoryLine(mixer, kMasterLine)->left = 65535;
-  addMemoryLine(mixer, kSynthLine)->left = SynthDevice::kDefaultLevel;
   MidiFilePlayer player;
-  App app(tk, *midi.out, mixer, player);
+  testing::ProgramHarness program(tk);
+  App& app = program.assemble(*midi.out, player);
   startProgram(app);
 
   const std::string song = "/tmp/vesko_bench_sixteen_tracks.mid";
