@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "app/piano_state.h"
 #include "platform/audio_export_service.h"
 #include "platform/media_player_service.h"
@@ -8,6 +10,8 @@
 #include "platform/window_toolkit.h"
 
 namespace vesko {
+
+class MidiThru;
 
 // What every handler reaches: the platform contracts, the shared state and
 // the windows that exist.
@@ -25,6 +29,8 @@ struct App {
   AudioExportService* audioExport = nullptr;
   // Notes from MIDI keyboards and other programs; none in most tests.
   MidiInService* midiIn = nullptr;
+  // What the MIDI keyboards hold and sound, made with the input.
+  std::shared_ptr<MidiThru> midiThru;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}

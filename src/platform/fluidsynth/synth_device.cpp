@@ -155,10 +155,12 @@ bool SynthDevice::open() {
 void SynthDevice::close() {
   if (!open_) return;
   // Sound off rather than note off: the release tails and the reverb would
-  // otherwise ring on into the next open.
+  // otherwise ring on into the next open. The controllers go back to rest,
+  // so a pedal held down at the close does not hold the notes after it.
   for (int channel = 0; channel < 16; ++channel) {
     fluid_synth_all_notes_off(engine_->synth, channel);
     fluid_synth_all_sounds_off(engine_->synth, channel);
+    fluid_synth_cc(engine_->synth, channel, 121, 0);
   }
   open_ = false;
 }

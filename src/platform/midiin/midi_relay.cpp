@@ -30,6 +30,11 @@ bool MidiRelay::push(const MidiInEvent& event) {
   return true;
 }
 
+void MidiRelay::sourceGone(int source) {
+  goneSource_.store(source);
+  sem_post(&wake_);
+}
+
 void MidiRelay::run() {
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
@@ -39,6 +44,8 @@ void MidiRelay::run() {
       jack_ringbuffer_read(ring_, reinterpret_cast<char*>(&e), sizeof e);
       inbox_.push(e);
     }
+    const int gone = goneSource_.exchange(-1);
+    if (gone >= 0) inbox_.push({MidiInEvent::Type::SourceGone, 0, 0, gone, 0});
     if (stop_) return;
   }
 }

@@ -22,6 +22,9 @@ class MidiRelay {
   // From one producer thread at a time. False when the ring is full (the
   // toolkit's thread has been stalled for thousands of notes).
   bool push(const MidiInEvent& event);
+  // From any thread: the source is gone. The news goes on after every event
+  // already in the ring, so none of the source's notes can follow it.
+  void sourceGone(int source);
 
  private:
   void run();
@@ -30,6 +33,7 @@ class MidiRelay {
   jack_ringbuffer_t* ring_;
   sem_t wake_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> goneSource_{-1};
   std::thread thread_;
 };
 

@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kSequencerClient = "Vesko电子琴";
 constexpr const char* kJackClient = "vesko-keyboard";
 constexpr auto kScanPeriod = std::chrono::seconds(1);
+// JACK merges its sources into one input port, so they count as one source.
+constexpr int kJackSource = 1;
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -49,7 +51,7 @@ class SequencerSources {
     // asked only when the sequencer is there and ours to open, and only
     // once if it fails all the same.
     if (failed_ || access("/dev/snd/seq", R_OK | W_OK) != 0) {
-      inputs_.clear();
+      while (!inputs_.empty()) drop(inputs_.begin());
       probe_.reset();
       return;
     }
@@ -70,14 +72,15 @@ class SequencerSources {
         present.emplace(std::move(name), i);
       }
       for (auto it = inputs_.begin(); it != inputs_.end();)
-        it = present.count(it->first) ? std::next(it) : inputs_.erase(it);
+        it = present.count(it->first) ? std::next(it) : drop(it);
       for (const auto& [name, index] : present) {
         if (inputs_.count(name)) continue;
-        auto in = std::make_unique<RtMidiIn>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
-        in->setErrorCallback(silentRtMidiError);
-        in->setCallback(&SequencerSources::received, this);
-        in->openPort(index, "in");
-        if (in->isPortOpen()) inputs_.emplace(name, std::move(in));
+        auto input = std::make_unique<Input>(Input{this, nextSource_++, nullptr});
+        input->in = std::make_unique<RtMidiIn>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
+        input->in->setErrorCallback(silentRtMidiError);
+        input->in->setCallback(&SequencerSources::received, input.get());
+        input->in->openPort(index, "in");
+        if (input->in->isPortOpen()) inputs_.emplace(name, std::move(input));
       }
     } catch (...) {
       // The sequencer went away between the check and the calls.
@@ -85,15 +88,35 @@ class SequencerSources {
   }
 
  private:
-  static void received(double, std::vector<unsigned char>* message, void* self) {
+  struct Input {
+    SequencerSources* sources;
+    int source;
+    std::unique_ptr<RtMidiIn> in;
+  };
+
+  static void received(double, std::vector<unsigned char>* message, void* data) {
     if (!message) return;
-    if (auto e = noteEventOf(message->data(), message->size())) static_cast<SequencerSources*>(self)->inbox_.push(*e);
+    auto* input = static_cast<Input*>(data);
+    if (auto e = midiEventOf(message->data(), message->size())) {
+      e->source = input->source;
+      input->sources->inbox_.push(*e);
+    }
+  }
+
+  // The port is closed first, so nothing of the source can come after the
+  // news that it is gone.
+  std::map<std::string, std::unique_ptr<Input>>::iterator drop(std::map<std::string, std::unique_ptr<Input>>::iterator it) {
+    const int source = it->second->source;
+    it = inputs_.erase(it);
+    inbox_.push({MidiInEvent::Type::SourceGone, 0, 0, source, 0});
+    return it;
   }
 
   MidiInbox& inbox_;
   bool failed_ = false;
+  int nextSource_ = kJackSource + 1;
   std::unique_ptr<RtMidiIn> probe_;
-  std::map<std::string, std::unique_ptr<RtMidiIn>> inputs_;
+  std::map<std::string, std::unique_ptr<Input>> inputs_;
 };
 
 // JACK through libjack: one client with one input port, to which every MIDI
@@ -134,6 +157,7 @@ class JackSources {
     }
     jack_set_process_callback(client_, &JackSources::process, this);
     jack_set_port_registration_callback(client_, &JackSources::portRegistered, this);
+    jack_set_port_connect_callback(client_, &JackSources::portConnected, this);
     jack_on_shutdown(client_, &JackSources::shutdown, this);
     if (jack_activate(client_) != 0) close();
   }
@@ -152,7 +176,10 @@ class JackSources {
     for (jack_nframes_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
       if (jack_midi_event_get(&event, buffer, i) != 0) continue;
-      if (auto e = noteEventOf(event.buffer, event.size)) self->relay_.push(*e);
+      if (auto e = midiEventOf(event.buffer, event.size)) {
+        e->source = kJackSource;
+        self->relay_.push(*e);
+      }
     }
     return 0;
   }
@@ -161,9 +188,19 @@ class JackSources {
     if (registered) static_cast<JackSources*>(arg)->wake_();
   }
 
+  // A sender that goes away is disconnected first. Which of the merged
+  // sources held which note is not known, so all of them are let go.
+  static void portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* arg) {
+    auto* self = static_cast<JackSources*>(arg);
+    if (connected || !self->client_) return;
+    if (jack_port_by_id(self->client_, a) == self->input_ || jack_port_by_id(self->client_, b) == self->input_)
+      self->relay_.sourceGone(kJackSource);
+  }
+
   static void shutdown(void* arg) {
     auto* self = static_cast<JackSources*>(arg);
     self->serverGone_ = true;
+    self->relay_.sourceGone(kJackSource);
     self->wake_();
   }
 
@@ -231,5 +268,7 @@ SystemMidiIn::SystemMidiIn(WindowToolkit& tk) : impl_(std::make_unique<Impl>(tk)
 SystemMidiIn::~SystemMidiIn() = default;
 
 void SystemMidiIn::setListener(Listener listener) { impl_->inbox.setListener(std::move(listener)); }
+
+void SystemMidiIn::setSounder(Listener sounder) { impl_->inbox.setSounder(std::move(sounder)); }
 
 }  // namespace vesko
