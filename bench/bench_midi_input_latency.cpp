@@ -1,18 +1,21 @@
 // A note from a MIDI keyboard, from the moment the MIDI library's thread has
 // it to the note-on reaching the synthesizer: the whole program on the real
 // toolkit (offscreen), the events handed over as the JACK process callback
-// hands them (lock-free ring, relay thread, inbox, queued call) and as the
-// sequencer's thread does (inbox, queued call).
+// hands them (lock-free ring, relay thread, inbox) and as the sequencer's
+// thread does (inbox). Meanwhile the window's thread is kept busy by a
+// handler that takes 50 ms: the note must not wait for it.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "bench_program.h"
+#include "figure.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/midiin/midi_inbox.h"
 #include "platform/midiin/midi_relay.h"
@@ -55,6 +58,7 @@ class InboxMidiIn : public MidiInService {
  public:
   explicit InboxMidiIn(WindowToolkit& tk) : inbox(tk) {}
   void setListener(Listener listener) override { inbox.setListener(std::move(listener)); }
+  void setSounder(Listener sounder) override { inbox.setSounder(std::move(sounder)); }
   MidiInbox inbox;
 };
 
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
   program.start();
   QTest::qWait(100);
 
-  constexpr int kEvents = 1000;
+  constexpr int kEvents = 10000;
   std::vector<double> viaRelay, direct;
   std::atomic<bool> playing{true};
   std::thread audio([&] {
@@ -81,11 +85,20 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_until(due);
     }
   });
+  // A handler of 50 ms, again and again: the window's thread is busy most
+  // of the time.
+  std::function<void()> busy = [&] {
+    const auto until = Clock::now() + std::chrono::milliseconds(50);
+    while (Clock::now() < until) {
+    }
+    if (playing) QTimer::singleShot(10, busy);
+  };
+  QTimer::singleShot(0, busy);
   std::thread keyboard([&] {
     for (int i = 0; i < 2 * kEvents; ++i) {
       const bool realtime = i % 2 == 0;
       const int note = 48 + i % 25;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a fast trill; the keys repaint in between
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
       const int before = synth->noteOns.load(std::memory_order_acquire);
       const MidiInEvent on{MidiInEvent::Type::NoteOn, note, 100};
       const auto received = Clock::now();
@@ -96,18 +109,22 @@ int main(int argc, char** argv) {
       const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
       realtime ? (void)relay.push(off) : midiIn.inbox.push(off);
     }
+    playing = false;
     program.tk.post([] { QApplication::quit(); });
   });
   QApplication::exec();
   keyboard.join();
-  playing = false;
   audio.join();
 
   for (auto* v : {&viaRelay, &direct}) std::sort(v->begin(), v->end());
   const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
-  std::printf("FIGURE\tMIDI note received (JACK) to note-on at the synthesizer, p50 (1000 notes)\t%.3f\tms\t\n", at(viaRelay, 0.5));
-  std::printf("FIGURE\tMIDI note received (JACK) to note-on at the synthesizer, p99\t%.3f\tms\t< 1 ms\n", at(viaRelay, 0.99));
-  std::printf("FIGURE\tMIDI note received (ALSA sequencer) to note-on at the synthesizer, p50 (1000 notes)\t%.3f\tms\t\n", at(direct, 0.5));
-  std::printf("FIGURE\tMIDI note received (ALSA sequencer) to note-on at the synthesizer, p99\t%.3f\tms\t< 1 ms\n", at(direct, 0.99));
+  bench::figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+                at(viaRelay, 0.5), "ms", "-");
+  bench::figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p99", at(viaRelay, 0.99),
+                "ms", "< 0.2 ms");
+  bench::figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+                at(direct, 0.5), "ms", "-");
+  bench::figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p99",
+                at(direct, 0.99), "ms", "< 0.2 ms");
   return 0;
 }

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -226,9 +227,10 @@ TEST(MidiMessages, NotesPedalsWheelAndBendOfAnyChannel) {
   }
 }
 
-// Events from another thread reach the listener on the toolkit's thread,
-// all of them and in order, also through the realtime relay, while the
-// toolkit's thread is busy taking them out.
+// Events from another thread reach the sounder on that thread at once and
+// the listener on the toolkit's thread, all of them and in the same order,
+// also through the realtime relay, while the toolkit's thread is busy
+// taking them out.
 TEST(MidiInbox, HandsEveryEventOverInOrder) {
   constexpr int kEvents = 20000;
   for (bool throughRelay : {false, true}) {
@@ -236,9 +238,14 @@ TEST(MidiInbox, HandsEveryEventOverInOrder) {
     HeadlessToolkit tk;
     MidiInbox inbox(tk);
     MidiRelay relay(inbox);
-    std::vector<int> got;
+    std::vector<int> got, heard;
     const std::thread::id toolkitThread = std::this_thread::get_id();
     bool offThread = false;
+    std::atomic<bool> soundedOnToolkitThread = false;
+    inbox.setSounder([&](const MidiInEvent& e) {
+      heard.push_back(e.note * 128 + e.velocity);
+      soundedOnToolkitThread = soundedOnToolkitThread || std::this_thread::get_id() == toolkitThread;
+    });
     inbox.setListener([&](const MidiInEvent& e) {
       got.push_back(e.note * 128 + e.velocity);
       offThread |= std::this_thread::get_id() != toolkitThread;
@@ -260,7 +267,9 @@ TEST(MidiInbox, HandsEveryEventOverInOrder) {
     tk.runPosted();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEvents));
     for (int i = 0; i < kEvents; ++i) ASSERT_EQ(got[i], i % 16384) << i;
+    EXPECT_EQ(heard, got);
     EXPECT_FALSE(offThread);
+    EXPECT_FALSE(soundedOnToolkitThread);
   }
 }
 

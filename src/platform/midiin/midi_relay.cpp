@@ -2,6 +2,9 @@
 
 #include <jack/ringbuffer.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <cerrno>
 
 namespace vesko {
@@ -13,6 +16,12 @@ constexpr std::size_t kRingEvents = 4096;
 MidiRelay::MidiRelay(MidiInbox& inbox) : inbox_(inbox), ring_(jack_ringbuffer_create(kRingEvents * sizeof(MidiInEvent))) {
   sem_init(&wake_, 0, 0);
   thread_ = std::thread([this] { run(); });
+  // Notes are sounded from this thread, so it should not wait behind the
+  // window's work for a core. Where realtime scheduling is not allowed it
+  // runs as an ordinary thread.
+  sched_param param{};
+  param.sched_priority = 1;
+  pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param);
 }
 
 MidiRelay::~MidiRelay() {

@@ -11,7 +11,8 @@ namespace vesko {
 
 // Carries events out of a realtime thread (JACK's process callback), which
 // must neither lock nor allocate: it writes into a lock-free ring and posts
-// a semaphore; the relay's own thread moves them on to the inbox.
+// a semaphore; the relay's own thread, realtime where allowed, moves them on
+// to the inbox (which sounds them).
 class MidiRelay {
  public:
   explicit MidiRelay(MidiInbox& inbox);
