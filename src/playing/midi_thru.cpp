@@ -17,6 +17,9 @@ void MidiThru::play(const MidiInEvent& e) {
       if (e.velocity > 0) {
         // Note 0 is not played: the recorder could never close it.
         if (e.note <= 0 || e.note > 127) return;
+        // Struck again without a note-off: the first strike ends here, also
+        // when the transposition has changed since.
+        release(e.source, e.note);
         const int sounded = (e.note + st_.transpose) % 256;
         held_[{e.source, e.note}] = {sounded, e.velocity};
         out_.noteOnAt(sounded, e.velocity);

@@ -58,8 +58,9 @@ class MidiInputTest : public ProgramTest {
   // "+n/v" note-on of note n at velocity v (100 if not given), "-n"
   // note-off, "cn/v" controller n to v, "bv" pitch bend to v, "Pn" program
   // change, "/n" note-on from a second source (source 1), "xs" source s
-  // is gone; "q" and "Q" the computer key Q (note 60) pressed and released;
-  // "pn" and "rn" mouse press and release on key n; "tn" a pause of n ms.
+  // is gone; "Tn" the transposition set to n; "q" and "Q" the computer key
+  // Q (note 60) pressed and released; "pn" and "rn" mouse press and release
+  // on key n; "tn" a pause of n ms.
   Outcome run(const std::string& script, int transpose = 0) {
     ProgramOptions o;
     o.midiIn = &midiIn;
@@ -83,6 +84,7 @@ class MidiInputTest : public ProgramTest {
         case 'P': midiIn.send({0xC0, byte(n)}); break;
         case '/': midiIn.send({0x90, byte(n), 100}, 1); break;
         case 'x': midiIn.sourceGone(n); break;
+        case 'T': st().transpose = static_cast<std::uint8_t>(n); break;
         case 'q': tk.keyPress(app->main, 81); break;
         case 'Q': tk.keyRelease(app->main, 81); break;
         case 'p': tk.mousePress(key(n), 5, 100); break;
@@ -150,6 +152,8 @@ TEST_F(MidiInputTest, ScriptsGiveTheBytesTheLightsAndTheScore) {
        "[60 64 ][][]", "64@8 8 "},
       {"another source's note-off ends nothing", "+60 /60 t100 -60 t100 x1 t100",
        {"90 3C 64", "90 3C 64", "80 3C 00"}, "[60 ][60 ][][]", "60@8 8 "},
+      {"the same note struck twice, the transposition changed between", "+60 t100 T7 +60 t100 -60",
+       {"90 3C 64", "80 3C 00", "90 43 64", "80 43 00"}, "[60 ][60 ][]", "60@8 60@8 8 "},
       {"note-off of a note not held", "+60 t100 -62 t200 -60", {"90 3C 64", "80 3C 00"}, "[60 ][60 ][]",
        "60@4. 8 "},
       {"notes without a key sound and record", "+30 t300 -30 +127 t100 -127",
