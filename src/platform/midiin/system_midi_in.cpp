@@ -103,9 +103,11 @@ class SequencerSources {
     }
   }
 
+  using Inputs = std::map<std::string, std::unique_ptr<Input>>;
+
   // The port is closed first, so nothing of the source can come after the
   // news that it is gone.
-  std::map<std::string, std::unique_ptr<Input>>::iterator drop(std::map<std::string, std::unique_ptr<Input>>::iterator it) {
+  Inputs::iterator drop(Inputs::iterator it) {
     const int source = it->second->source;
     it = inputs_.erase(it);
     inbox_.push({MidiInEvent::Type::SourceGone, 0, 0, source, 0});
@@ -116,7 +118,7 @@ class SequencerSources {
   bool failed_ = false;
   int nextSource_ = kJackSource + 1;
   std::unique_ptr<RtMidiIn> probe_;
-  std::map<std::string, std::unique_ptr<Input>> inputs_;
+  Inputs inputs_;
 };
 
 // JACK through libjack: one client with one input port, to which every MIDI
