@@ -1,7 +1,6 @@
 // The file formats over a score of a million notes: writing the MIDI file,
 // importing it back, and the same through files on disk. Median of 5 runs.
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +9,13 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "figure.h"
 #include "files/midi_import.h"
 #include "files/midi_writer.h"
 #include "platform/file_io.h"
 
 using namespace vesko;
+using bench::figure;
 
 namespace {
 
@@ -41,12 +42,7 @@ double medianSeconds(const std::function<void()>& work) {
     work();
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[kRuns / 2];
-}
-
-void figure(const char* name, double value, const char* unit, const char* goal) {
-  std::printf("FIGURE\t%s\t%.3f\t%s\t%s\n", name, value, unit, goal);
+  return bench::percentile(times, 0.5);
 }
 
 void require(bool ok, const char* what) {
@@ -85,13 +81,15 @@ int main() {
          medianSeconds([&] { require(exportMidiFile(score, path), "export"); }), "s", "< 1 s");
   figure("midi strip file 1M notes (midiTrackCount + stripMidiFile)", medianSeconds([&] {
            require(midiTrackCount(path) == 1, "file track count");
-           require(stripMidiFile(path), "file strip");
+           require(stripMidiFile(path).has_value(), "file strip");
          }),
          "s", "< 1 s");
   std::optional<std::string> fromFile;
   figure("midi import file 1M notes (importMidiFile)", medianSeconds([&] {
-           require(stripMidiFile(path), "file strip");
-           fromFile = importMidiFile(path, 1);
+           const auto copy = stripMidiFile(path);
+           require(copy.has_value(), "file strip");
+           removeFile(path + ".txt");  // written only where none exists
+           fromFile = importMidiFile(path, *copy, 1);
          }),
          "s", "< 1 s");
   require(fromFile == expectedScore, "file import does not give the score back");

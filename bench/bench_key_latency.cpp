@@ -4,15 +4,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
-#include "bench_program.h"
-#include "app/main_window.h"
+#include "figure.h"
 #include "platform/headless/recording_midi_device.h"
 #include "platform/qt/qt_toolkit.h"
+#include "support/program_harness.h"
 
 using namespace vesko;
 using Clock = std::chrono::steady_clock;
@@ -33,11 +31,13 @@ class StampingDevice : public RecordingMidiDevice {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
+  QtToolkit tk(qapp);
+  testing::ProgramHarness program(tk);
   auto device = std::make_unique<StampingDevice>();
   StampingDevice* stamp = device.get();
-  bench::OffscreenProgram program(std::move(device));
-  program.start();
-  QWidget* window = program.tk.windowWidget(program.app.main);
+  App& app = program.assemble(testing::oneDevice(std::move(device)));
+  startProgram(app);
+  QWidget* window = tk.windowWidget(app.main);
   QTest::qWait(50);
 
   const quint32 scanCodes[] = {24, 25, 26, 27, 28, 29, 30};  // Q to U
@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     QApplication::sendEvent(window, &release);
     QTest::qWait(12);  // lets the held-back release go out
   }
-  std::sort(latencies.begin(), latencies.end());
-  const auto at = [&](double q) { return latencies[static_cast<std::size_t>(q * (latencies.size() - 1))]; };
-  std::printf("FIGURE\tkey event to note-on, p50 (500 keystrokes)\t%.4f\tms\t\n", at(0.5));
-  std::printf("FIGURE\tkey event to note-on, p99\t%.4f\tms\t< 0.2 ms\n", at(0.99));
+  bench::figure("key event to note-on, p50 (500 keystrokes)", bench::percentile(latencies, 0.5), "ms", "");
+  bench::figure("key event to note-on, p99", bench::percentile(latencies, 0.99), "ms", "< 0.2 ms");
   return 0;
 }

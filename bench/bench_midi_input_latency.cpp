@@ -7,19 +7,19 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
-#include "bench_program.h"
 #include "figure.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
+#include "platform/jack/midi_relay.h"
+#include "platform/midi_inbox.h"
 #include "platform/qt/qt_toolkit.h"
+#include "support/program_harness.h"
+#include "support/test_midi_in.h"
 
 using namespace vesko;
 using Clock = std::chrono::steady_clock;
@@ -54,26 +54,25 @@ class StampedSynth : public MidiDevice {
   SynthDevice synth_;
 };
 
-class InboxMidiIn : public MidiInService {
- public:
-  explicit InboxMidiIn(WindowToolkit& tk) : inbox(tk) {}
-  void setListener(Listener listener) override { inbox.setListener(std::move(listener)); }
-  void setSounder(Listener sounder) override { inbox.setSounder(std::move(sounder)); }
-  MidiInbox inbox;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
+  QtToolkit tk(qapp);
+  testing::ProgramHarness program(tk);
   auto device = std::make_unique<StampedSynth>();
   StampedSynth* synth = device.get();
-  bench::OffscreenProgram program(std::move(device));
-  InboxMidiIn midiIn(program.tk);
-  MidiRelay relay(midiIn.inbox);
-  program.app.midiIn = &midiIn;
-  program.start();
+  App& app = program.assemble(testing::oneDevice(std::move(device)));
+  // The system's sources as far as the inbox: it sounds what it is given on
+  // the receiving thread and hands it over on the window's thread.
+  testing::TestMidiIn midiIn;
+  MidiInbox inbox(tk);
+  inbox.setSounder([&midiIn](const MidiInEvent& e) { midiIn.sound(e); });
+  inbox.setListener([&midiIn](const MidiInEvent& e) { midiIn.listen(e); });
+  MidiRelay relay(inbox);
+  app.midiIn = &midiIn;
+  startProgram(app);
   QTest::qWait(100);
 
   constexpr int kEvents = 10000;
@@ -102,29 +101,29 @@ int main(int argc, char** argv) {
       const int before = synth->noteOns.load(std::memory_order_acquire);
       const MidiInEvent on{MidiInEvent::Type::NoteOn, note, 100};
       const auto received = Clock::now();
-      realtime ? (void)relay.push(on) : midiIn.inbox.push(on);
+      realtime ? (void)relay.push(on) : inbox.push(on);
       while (synth->noteOns.load(std::memory_order_acquire) == before) std::this_thread::sleep_for(std::chrono::microseconds(20));
       const double ms = std::chrono::duration<double, std::milli>(synth->noteOnAt - received).count();
       (realtime ? viaRelay : direct).push_back(ms);
       const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
-      realtime ? (void)relay.push(off) : midiIn.inbox.push(off);
+      realtime ? (void)relay.push(off) : inbox.push(off);
     }
     playing = false;
-    program.tk.post([] { QApplication::quit(); });
+    tk.post([] { QApplication::quit(); });
   });
   QApplication::exec();
   keyboard.join();
   audio.join();
 
-  for (auto* v : {&viaRelay, &direct}) std::sort(v->begin(), v->end());
-  const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
-  bench::figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
-                at(viaRelay, 0.5), "ms", "-");
-  bench::figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p99", at(viaRelay, 0.99),
-                "ms", "< 0.2 ms");
-  bench::figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
-                at(direct, 0.5), "ms", "-");
-  bench::figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p99",
-                at(direct, 0.99), "ms", "< 0.2 ms");
+  using bench::figure;
+  using bench::percentile;
+  figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+         percentile(viaRelay, 0.5), "ms", "");
+  figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p99",
+         percentile(viaRelay, 0.99), "ms", "< 0.2 ms");
+  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+         percentile(direct, 0.5), "ms", "");
+  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p99",
+         percentile(direct, 0.99), "ms", "< 0.2 ms");
   return 0;
 }

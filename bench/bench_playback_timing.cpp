@@ -3,19 +3,17 @@
 // after the click, then the periods of the tokens before it).
 #include <QApplication>
 #include <QTimer>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/main_window.h"
+#include "figure.h"
 #include "platform/headless/recording_midi_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "score/score_text.h"
-#include "../tests/unit/test_doubles.h"
+#include "support/program_harness.h"
 
 using namespace vesko;
 
@@ -40,13 +38,8 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QtToolkit tk(qapp);
   std::vector<double> noteOns;
-  std::vector<std::unique_ptr<MidiDevice>> devices;
-  devices.push_back(std::make_unique<TimingDevice>(tk, noteOns));
-  MidiOut midi(std::move(devices));
-  testing::TestMixer mixer;
-  mixer.addFullLines();
-  testing::TestMedia media;
-  App app(tk, midi, mixer, media);
+  testing::ProgramHarness program(tk);
+  App& app = program.assemble(testing::oneDevice(std::make_unique<TimingDevice>(tk, noteOns)));
   startProgram(app);
 
   // The shortest notes, so that 2,000 tokens take a minute.
@@ -82,11 +75,11 @@ int main(int argc, char** argv) {
   std::vector<double> errors;
   for (std::size_t i = 0; i < due.size(); ++i) errors.push_back(std::abs(noteOns[i] - start - due[i]));
   const double drift = noteOns.back() - start - due.back();
-  std::sort(errors.begin(), errors.end());
-  auto at = [&](double q) { return errors[static_cast<std::size_t>(q * (errors.size() - 1))]; };
-  std::printf("FIGURE\tplayback note-on error, p50 (2000 tokens)\t%.3f\tms\t\n", at(0.5));
-  std::printf("FIGURE\tplayback note-on error, p99\t%.3f\tms\t< 2 ms\n", at(0.99));
-  std::printf("FIGURE\tplayback note-on error, max\t%.3f\tms\t\n", errors.back());
-  std::printf("FIGURE\tplayback cumulative drift at the last token\t%.3f\tms\t< 2 ms\n", drift);
+  using bench::figure;
+  using bench::percentile;
+  figure("playback note-on error, p50 (2000 tokens)", percentile(errors, 0.5), "ms", "");
+  figure("playback note-on error, p99", percentile(errors, 0.99), "ms", "< 2 ms");
+  figure("playback note-on error, max", percentile(errors, 1), "ms", "");
+  figure("playback cumulative drift at the last token", drift, "ms", "< 2 ms");
   return 0;
 }

@@ -4,19 +4,18 @@
 // test environment's sound server for the output to be live (bench/run.sh).
 #include <QApplication>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
-#include "../tests/unit/test_doubles.h"
-#include "app/app.h"
+#include "figure.h"
 #include "platform/fluidsynth/midi_file_player.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/system_midi.h"
+#include "support/program_harness.h"
 
 using namespace vesko;
 using Clock = std::chrono::steady_clock;
@@ -30,10 +29,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no General MIDI SoundFont installed\n");
     return 1;
   }
-  testing::TestMixer mixer;
-  mixer.addFullLines();
   MidiFilePlayer player;
-  App app(tk, *midi.out, mixer, player);
+  testing::ProgramHarness program(tk);
+  App& app = program.assemble(*midi.out, player);
   startProgram(app);
   QTest::qWait(1500);
   std::fprintf(stderr, "output %s\n",
@@ -49,12 +47,12 @@ int main(int argc, char** argv) {
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
     QTest::qWait(i % 10 == 0 ? 200 : 20);  // quick clicks and a few apart
   }
-  std::sort(times.begin(), times.end());
-  const auto at = [&](double q) { return times[static_cast<std::size_t>(q * (times.size() - 1))]; };
-  std::printf("FIGURE\t停止播放 click on the UI thread, p50 (100 clicks)\t%.3f\tms\t\n", at(0.5));
-  std::printf("FIGURE\t停止播放 click on the UI thread, p99\t%.3f\tms\t< 20\n", at(0.99));
-  std::printf("FIGURE\t停止播放 click on the UI thread, max\t%.3f\tms\t\n", times.back());
+  using bench::figure;
+  using bench::percentile;
+  figure("停止播放 click on the UI thread, p50 (100 clicks)", percentile(times, 0.5), "ms", "");
+  figure("停止播放 click on the UI thread, p99", percentile(times, 0.99), "ms", "< 20");
+  figure("停止播放 click on the UI thread, max", percentile(times, 1), "ms", "");
   if (PulseOutput* out = midi.synth->output())
-    std::printf("FIGURE\tunderruns during 100 stop clicks\t%ld\tunderruns\t0\n", out->underruns());
+    figure("underruns during 100 stop clicks", static_cast<double>(out->underruns()), "underruns", "0");
   return 0;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "figure.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 
 using namespace vesko;

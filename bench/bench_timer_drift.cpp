@@ -2,10 +2,10 @@
 // in every tick (50 ms and 60 ms in turn), as the playback engine does.
 // Each tick's error is its time against the due time the schedule gives.
 #include <QApplication>
-#include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <vector>
 
+#include "figure.h"
 #include "platform/qt/qt_toolkit.h"
 
 using namespace vesko;
@@ -47,16 +47,15 @@ int main(int argc, char** argv) {
   tk.setPeriod(t, period);
   tk.runMessageLoop();
 
-  std::vector<double> sorted(errors);
-  for (double& e : sorted) e = std::abs(e);
-  std::sort(sorted.begin(), sorted.end());
+  std::vector<double> sizes(errors);
   double mean = 0;
-  for (double e : sorted) mean += e;
-  mean /= sorted.size();
-  const double p99 = sorted[static_cast<std::size_t>(0.99 * (sorted.size() - 1))];
-  std::printf("FIGURE\ttimer tick error, mean (200 ticks, period changed every tick)\t%.3f\tms\t\n", mean);
-  std::printf("FIGURE\ttimer tick error, p99\t%.3f\tms\t\n", p99);
-  std::printf("FIGURE\ttimer tick error, max\t%.3f\tms\t\n", sorted.back());
-  std::printf("FIGURE\ttimer cumulative drift after 200 ticks\t%.3f\tms\t< 2 ms\n", errors.back());
+  for (double& e : sizes) mean += e = std::abs(e);
+  mean /= sizes.size();
+  using bench::figure;
+  using bench::percentile;
+  figure("timer tick error, mean (200 ticks, period changed every tick)", mean, "ms", "");
+  figure("timer tick error, p99", percentile(sizes, 0.99), "ms", "");
+  figure("timer tick error, max", percentile(sizes, 1), "ms", "");
+  figure("timer cumulative drift after 200 ticks", errors.back(), "ms", "< 2 ms");
   return 0;
 }

@@ -9,7 +9,7 @@ BUILD_PKGS=(cmake g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
 RUN_PKGS=(fluid-soundfont-gm timgm6mb-soundfont fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
   qt6-qpa-plugins libqt6svg6 pulseaudio pulseaudio-utils libasound2-plugins
   libsndfile1)
-TEST_PKGS=(xvfb xdotool x11-utils sox imagemagick clang libclang-rt-14-dev python3-mido fluidsynth
+TEST_PKGS=(xvfb xdotool x11-utils sox imagemagick clang libclang-rt-14-dev python3-mido fluidsynth poppler-utils
   desktop-file-utils appstream
   jackd2)
 

@@ -7,6 +7,7 @@
 #include "platform/midi_in_service.h"
 #include "platform/midi_out_service.h"
 #include "platform/mixer_service.h"
+#include "platform/sheet_writer_service.h"
 #include "platform/window_toolkit.h"
 
 namespace vesko {
@@ -27,6 +28,8 @@ struct App {
   Win about = kNoWindow;
   // Saving a recording as sound; none: such a save fails.
   AudioExportService* audioExport = nullptr;
+  // Saving a score as a numbered-notation sheet; none: such a save fails.
+  SheetWriterService* sheetWriter = nullptr;
   // Notes from MIDI keyboards and other programs; none in most tests.
   MidiInService* midiIn = nullptr;
   // What the MIDI keyboards hold and sound, made with the input.

@@ -30,4 +30,8 @@ std::vector<Binding> scoreBindings();
 std::vector<Binding> filesBindings();
 std::vector<Binding> displayBindings();
 
+// Notes from MIDI keyboards and other programs play the keys; connected
+// once the keys exist.
+void connectMidiInput(App& app);
+
 }  // namespace vesko

@@ -9,8 +9,9 @@
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/midi_file_player.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midiin/system_midi_in.h"
+#include "platform/system_midi_in.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/sheet_writer.h"
 #include "platform/qt/translations.h"
 #include "platform/system_midi.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
 
   App app(toolkit, *midi.out, mixer, player);
   app.audioExport = &audioExport;
+  QtSheetWriter sheetWriter;
+  app.sheetWriter = &sheetWriter;
   SystemMidiIn midiIn(toolkit);
   app.midiIn = &midiIn;
   return runProgram(app);

@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
-#include <cmath>
 #include <string>
 
 #include "app/bindings.h"
 #include "app/keyboard.h"
 #include "display/splash_about.h"
+#include "sound/knobs.h"
 
 namespace vesko {
 
@@ -42,19 +42,6 @@ ControlDef notationLabel(const char* name, int left, int top, int height) {
   return c;
 }
 
-// Places a knob where dragging it would have set the line's present volume.
-void placeKnob(App& app, const char* knobName, int lineType, double divisor, const char* failText) {
-  MixerService& mixer = app.mixer;
-  if (mixer.openLine(lineType)) {
-    int l = 0, r = 0;
-    mixer.getLineVolume(l, r);
-    app.tk.setTop(app.ctl(knobName), 116 - static_cast<int>(std::floor((l + r) / divisor)));
-  } else {
-    app.tk.messageBox(failText, kMbWarning);
-  }
-  mixer.closeLine();
-}
-
 }  // namespace
 
 WindowDef mainWindowDef() {
@@ -67,6 +54,7 @@ WindowDef mainWindowDef() {
   w.height = 325;
   w.background = "main_background";
   w.frameless = true;
+  w.endsProgram = true;
   auto& c = w.controls;
 
   ControlDef keyBed;
@@ -175,35 +163,30 @@ void mainWindowCreated(App& app, const Event& e) {
   MidiOutService& midi = app.midi;
   app.main = e.window;
 
-  // 1. The splash shows while the rest starts.
+  // The splash shows while the rest starts.
   app.splash = tk.loadWindow(splashWindowDef(), false);
-  // 2.
-  tk.shapeWindow(app.main, "window_shape", Rgb{0, 0, 0});
-  // 3.
+  // Only the drawn body of the window remains: black is cut away.
+  tk.shapeWindow(app.main, "window_shape", 782, 325, Rgb{0, 0, 0});
   st.whiteKeyNotes.assign(kWhiteKeyNotes.begin(), kWhiteKeyNotes.end());
   st.keyCodes.assign(kKeyCodes.begin(), kKeyCodes.end());
   st.keyNotes.assign(kKeyNotes.begin(), kKeyNotes.end());
   st.keyDown.assign(kKeyCodes.size(), 0);
-  // 4.
+  // No note sounded yet; 播放 plays the current file as a score text file.
   st.lastNote = 255;
   st.playMode = 2;
   st.transpose = 0;
-  // 5.
   tk.setChecked(app.ctl("效果1"), true);
-  // 6. to 8.
+  // Every MIDI output in the hidden device list, the first one opened.
   const Ctl devices = app.ctl("设备名组合框");
   for (int i = 1; i <= midi.deviceCount(); ++i) tk.addItem(devices, midi.deviceName(i - 1));
   midi.openDevice(0);
   tk.setCurrentItem(devices, 0);
-  // 9. and 10.
+  // The instruments under their 1-based numbers; instrument 4 is shown and sounds.
   const Ctl instruments = app.ctl("乐器名组合框");
   for (int i = 1; i <= midi.instrumentCount(); ++i) tk.addItem(instruments, midi.instrumentName(i), i);
   tk.setCurrentItem(instruments, 3);
   midi.setInstrument(4);
-  // 11. and 12.
-  placeKnob(app, "主音量钮", kMasterLine, 2978.86, kMasterFailText);
-  placeKnob(app, "软件合成器钮", kSynthLine, 2699.62, kSynthFailText);
-  // 13.
+  placeKnobs(app);
   buildKeyboard(app);
 }
 

@@ -77,6 +77,12 @@ struct PianoState {
   // when its chord began (MidiInEvent::atMs).
   int midiTimedOpen = 0;
   double midiChordMs = 0;
+  // scoreText as it was last saved; a recording that differs is not saved.
+  std::string savedScore;
+  // The computer key whose press sounds the keyboard's note (0: none) and
+  // the note it sent, transposed: only that key's release ends it.
+  int soundingKey = 0;
+  std::uint8_t soundingKeyNote = 0;
 };
 
 void initProgramState(PianoState& st);

@@ -4,8 +4,6 @@
 
 #include "app/bindings.h"
 #include "app/main_window.h"
-#include "playing/midi_input_playing.h"
-#include "playing/midi_thru.h"
 
 namespace vesko {
 
@@ -31,14 +29,7 @@ void startProgram(App& app) {
   initProgramState(app.st);
   connectHandlers(app);
   app.main = app.tk.loadWindow(mainWindowDef(), false);
-  // Once the keys exist: a note from a MIDI keyboard sounds on the input's
-  // thread, then lights its key and is recorded here.
-  if (app.midiIn) {
-    App* a = &app;
-    auto thru = app.midiThru = std::make_shared<MidiThru>(app.midi, app.st);
-    app.midiIn->setSounder([thru](const MidiInEvent& e) { thru->play(e); });
-    app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
-  }
+  connectMidiInput(app);
 }
 
 int runProgram(App& app) {

@@ -1,6 +1,7 @@
 #include "display/splash_about.h"
 
 #include "app/bindings.h"
+#include "files/open_save.h"
 #include "platform/help_page.h"
 
 namespace vesko {
@@ -87,6 +88,8 @@ void aboutCreated(App& app, const Event& e) { app.about = e.window; }
 
 void minimiseClicked(App& app, const Event&) { app.tk.setMinimised(app.main, true); }
 
-void exitClicked(App& app, const Event&) { app.tk.endProgram(); }
+void exitClicked(App& app, const Event&) {
+  if (mayDropRecording(app)) app.tk.endProgram();
+}
 
 }  // namespace vesko

@@ -10,4 +10,12 @@ std::string fileExtension(std::string_view name) {
   return extension;
 }
 
+FileKind fileKindOf(std::string_view name) {
+  const std::string extension = fileExtension(name);
+  // A bare extension has no dot: it comes back whole, upper-cased alike.
+  for (const FileType& type : kFileTypes)
+    if (fileExtension(type.extension) == extension) return type.kind;
+  return FileKind::ScoreText;
+}
+
 }  // namespace vesko

@@ -103,20 +103,15 @@ int midiTrackCount(const std::string& path) {
   return trackCountOf(*bytes).value_or(-1);
 }
 
-bool stripMidiFile(const std::string& path) {
+std::optional<std::string> stripMidiFile(const std::string& path) {
   const auto bytes = readWholeFile(path);
-  if (!bytes) return false;
-  const auto copy = strippedCopy(*bytes);
-  return copy && replaceFileContent(path + ".bak", *copy);
+  if (!bytes) return std::nullopt;
+  return strippedCopy(*bytes);
 }
 
-std::optional<std::string> importMidiFile(const std::string& path, int instrument) {
-  const std::string workingCopy = path + ".bak";
-  const auto bytes = readWholeFile(workingCopy);
-  if (!bytes) return std::nullopt;
-  std::string score = scoreFromStrippedCopy(*bytes);
-  writeScoreFile(path + ".txt", instrument, score);
-  removeFile(workingCopy);
+std::string importMidiFile(const std::string& path, std::string_view workingCopy, int instrument) {
+  std::string score = scoreFromStrippedCopy(workingCopy);
+  createNewFile(path + ".txt", scoreFileBytes(instrument, score));
   return score;
 }
 

@@ -29,12 +29,14 @@ std::optional<std::string> strippedCopy(std::string_view file);
 std::string scoreFromStrippedCopy(std::string_view copy);
 
 // The same over files. midiTrackCount gives -1 for a file that cannot be
-// read or is too short. stripMidiFile writes path + ".bak". importMidiFile
-// reads that copy, writes the score as the score text file path + ".txt"
-// with `instrument`, deletes the copy and gives the score; nullopt when the
-// copy cannot be read.
+// read or is too short. stripMidiFile gives the working copy in memory
+// (nothing is written beside the file); nullopt when the file cannot be
+// read or is too short. importMidiFile gives the score of that copy and
+// leaves it as the score text file path + ".txt" with `instrument`, only
+// where no file of that name exists: a user's file is never replaced, and
+// a folder that cannot be written still gives the score.
 int midiTrackCount(const std::string& path);
-bool stripMidiFile(const std::string& path);
-std::optional<std::string> importMidiFile(const std::string& path, int instrument);
+std::optional<std::string> stripMidiFile(const std::string& path);
+std::string importMidiFile(const std::string& path, std::string_view workingCopy, int instrument);
 
 }  // namespace vesko

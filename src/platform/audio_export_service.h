@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "score/note_schedule.h"
+#include "platform/note_events.h"
 
 namespace vesko {
 

@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace vesko {
 
@@ -12,33 +17,60 @@ namespace {
 QString qtPath(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
   if (path.empty()) return std::nullopt;
-  QFile file(qtPath(path));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  std::string bytes;
-  if (!file.isSequential()) {
-    // Straight into the result: a large score is not copied twice.
-    const qint64 size = file.size();
-    bytes.resize(static_cast<std::size_t>(size));
-    qint64 done = 0;
-    while (done < size) {
-      const qint64 got = file.read(bytes.data() + done, size - done);
-      if (got < 0) return std::nullopt;
-      if (got == 0) break;  // shrank while we read
-      done += got;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // type is then checked on what was opened, not on the name.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> result;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= limit) {
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    bool failed = false;
+    // One byte more than the size tells a file that grew meanwhile.
+    for (;;) {
+      if (done == bytes.size()) {
+        if (bytes.size() > limit) break;
+        bytes.resize(std::min(limit + 1, bytes.size() + 4096));
+      }
+      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        failed = true;
+        break;
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
     }
-    bytes.resize(static_cast<std::size_t>(done));
-    if (!file.atEnd()) {
-      const QByteArray more = file.readAll();
-      bytes.append(more.constData(), static_cast<std::size_t>(more.size()));
+    if (!failed && done <= limit) {
+      bytes.resize(done);
+      result = std::move(bytes);
     }
-  } else {
-    const QByteArray all = file.readAll();
-    bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
   }
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+  ::close(fd);
+  return result;
+}
+
+bool createNewFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool written = true;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (::close(fd) != 0) written = false;
+  if (!written) ::unlink(path.c_str());
+  return written;
 }
 
 bool replaceFileContent(const std::string& path, std::string_view bytes) {

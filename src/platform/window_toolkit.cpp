@@ -306,6 +306,16 @@ void WindowToolkit::setFileName(Ctl dialog, const std::string& name) {
   state(dialog).fileName = name;
 }
 
+std::string WindowToolkit::fileFilter(Ctl dialog) const {
+  const ControlState* st = findState(dialog);
+  return st ? st->fileFilter : std::string();
+}
+
+void WindowToolkit::setFileFilter(Ctl dialog, const std::string& filter) {
+  if (!isCreated(dialog)) return;
+  state(dialog).fileFilter = filter;
+}
+
 void WindowToolkit::addItem(Ctl combo, const std::string& text, int value) {
   if (!isCreated(combo)) return;
   state(combo).items.emplace_back(text, value);
@@ -355,6 +365,14 @@ void WindowToolkit::deliverControlEvent(EventKind kind, Ctl c, int x, int y) {
   e.control = c;
   e.x = x;
   e.y = y;
+  deliver(e);
+}
+
+void WindowToolkit::deliverKeyEvent(Win w, bool pressed, int virtualKey) {
+  Event e;
+  e.kind = pressed ? EventKind::KeyPressed : EventKind::KeyReleased;
+  e.window = w;
+  e.key = virtualKey;
   deliver(e);
 }
 

@@ -65,6 +65,7 @@ struct WindowDef {
   bool frameless = false;
   bool centred = false;
   bool onTop = false;  // stays above the program's other windows (the splash)
+  bool endsProgram = false;  // the program's own window: closing it ends the program
   std::vector<ControlDef> controls;
 };
 
@@ -90,10 +91,19 @@ enum class Prop { Left, Top, Width, Height, Visible, Disabled, Checked, Period, 
 
 enum class FileDialogMode { Open, Save };
 
-// Message box flags.
-enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65 };
-// Message box results.
-enum : int { kMbOk = 0, kMbCancel = 1 };
+// One entry of a file dialog's list of types: it lists the files named
+// *.<extension>, and a name typed without an extension while it is chosen
+// gets this one.
+struct FileFilter {
+  std::string description;  // empty: the entry shows its pattern as written
+  std::string extension;
+  bool operator==(const FileFilter&) const = default;
+};
+
+// Message box flags. 35: a question with the buttons 保存, 不保存 and 取消.
+enum : int { kMbError = 16, kMbWarning = 48, kMbInformation = 64, kMbOkCancel = 65, kMbSaveQuestion = 35 };
+// Message box results; 保存 answers kMbOk, 不保存 kMbDiscard.
+enum : int { kMbOk = 0, kMbCancel = 1, kMbDiscard = 2 };
 
 // Windows, their controls and events, on one thread. The control model (every
 // property, clone order, tags, timer counting) lives here; the real toolkit
@@ -114,7 +124,10 @@ class WindowToolkit {
   const std::string& windowName(Win w) const;
   const WindowDef* windowDef(Win w) const;
   virtual void focusWindow(Win w) = 0;
-  virtual void shapeWindow(Win w, const std::string& picture, Rgb transparent) = 0;
+  // Only the pixels of the picture, drawn width x height from the window's
+  // corner, that are not `transparent` remain of the window; what lies
+  // beyond the picture is cut away too.
+  virtual void shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) = 0;
   virtual void setMinimised(Win w, bool minimised);
   bool isMinimised(Win w) const;
   virtual void endProgram() = 0;
@@ -123,16 +136,18 @@ class WindowToolkit {
   // Runs fn on the toolkit's thread after the events already waiting. Any
   // thread may call it; it never waits for the toolkit.
   virtual void post(std::function<void()> fn) = 0;
-  // Flags 16, 48, 64 or 65; caption "信息：". Returns kMbOk or kMbCancel.
+  // Flags 16, 48, 64, 65 or 35; caption "信息：". Returns kMbOk, kMbCancel
+  // or (35 only) kMbDiscard.
   virtual int messageBox(const std::string& text, int flags) = 0;
-  // True when the user confirmed; the name is then the dialog's file name.
-  virtual bool showFileDialog(Ctl dialog, FileDialogMode mode) = 0;
+  // Offers the filters in their order, the first one chosen. True when the
+  // user confirmed; the name is then the dialog's file name.
+  virtual bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) = 0;
   // Handles events while `progress` gives the fraction (0 to 1) done of work
   // running elsewhere, until it gives nothing: the work is over. Once the
-  // wait has lasted showAfterMs, a progress dialog shows `text` and a 取消
-  // button; it leaves the keyboard with the window that had it. False when
-  // the user cancelled or the program is ending.
-  virtual bool waitWithProgress(const std::string& text, int showAfterMs,
+  // wait has lasted showAfterMs, a progress dialog titled `title` shows
+  // `text` and a 取消 button; it leaves the keyboard with the window that
+  // had it. False when the user cancelled or the program is ending.
+  virtual bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                                 const std::function<std::optional<double>()>& progress) = 0;
   // Opens a web address, or a local file given by its absolute path, in
   // the user's browser. A clicked HyperLinker opens its link this way.
@@ -200,6 +215,9 @@ class WindowToolkit {
   std::string shownPicture(Ctl c) const;
   std::string fileName(Ctl dialog) const;
   void setFileName(Ctl dialog, const std::string& name);
+  // The filter entry chosen when the dialog was last confirmed, as shown.
+  std::string fileFilter(Ctl dialog) const;
+  void setFileFilter(Ctl dialog, const std::string& filter);
 
   void addItem(Ctl combo, const std::string& text, int value = 0);
   int itemCount(Ctl combo) const;
@@ -231,6 +249,7 @@ class WindowToolkit {
     int currentItem = -1;
     std::vector<std::pair<std::string, int>> items;
     std::string fileName;
+    std::string fileFilter;
     // timers
     int period = 0;
     std::int64_t dueNs = 0;
@@ -252,6 +271,8 @@ class WindowToolkit {
   void deliver(const Event& e);
   // An event of a control, in its window, with the pointer at (x, y).
   void deliverControlEvent(EventKind kind, Ctl c, int x = 0, int y = 0);
+  // A key pressed or released in a window, by its virtual-key code.
+  void deliverKeyEvent(Win w, bool pressed, int virtualKey);
   // Runs one tick of a timer whose due time has come.
   void fireTimer(Ctl timer);
 

@@ -37,8 +37,13 @@ void keyDownHandler(App& app, const Event& e) {
       break;
     }
   }
+  // One voice: when a mouse or MIDI note took lastNote after the previous
+  // key's note started, the silencing above missed the key's note.
+  if (st.soundingKey != 0 && st.soundingKeyNote != st.lastNote) silenceNote(app, st.soundingKeyNote);
   highlightKey(app, static_cast<std::uint8_t>(st.keyboardNote));
   soundNote(app, static_cast<std::uint8_t>(st.keyboardNote));
+  st.soundingKey = c;
+  st.soundingKeyNote = st.lastNote;
   recorderKeyPressStep(app);
 }
 
@@ -52,9 +57,15 @@ void keyUpHandler(App& app, const Event& e) {
       st.mappedKeyDown = 1;
     }
   }
-  // Every release silences, mapped key or not.
-  silenceLastNote(app);
-  clearHighlight(app);
+  // Only the key that started the sounding note ends it: in a legato run
+  // the earlier key comes up while the later one still sounds, and Shift or
+  // any other key may come and go under a held note. Losing the focus
+  // delivers the releases of the keys still held, so it ends the note too.
+  if (st.mappedKeyDown == 1 && c == st.soundingKey) {
+    silenceNote(app, st.soundingKeyNote);
+    clearHighlight(app);
+    st.soundingKey = 0;
+  }
   recorderKeyReleaseStep(app);
 }
 

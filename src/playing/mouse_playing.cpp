@@ -7,7 +7,7 @@ namespace vesko {
 
 void keyMousePressed(App& app, const Event&) {
   WindowToolkit& tk = app.tk;
-  // 1.
+  // A key's tag holds its note; a press that finds no key plays no note.
   const Ctl key = tk.eventControl();
   if (tk.isCreated(key))
     pressNoteAsMouse(app, tagNumber(tk.tag(key)));
@@ -25,11 +25,10 @@ bool bringDeviceBack(App& app) {
 }
 
 void pressNoteAsMouse(App& app, std::optional<int> note) {
-  // 2.
   bringDeviceBack(app);
-  // 3. The key shows its own pressed picture; nothing is lit or silenced.
+  // The key shows its own pressed picture; nothing is lit or silenced.
   if (note) soundNote(app, static_cast<std::uint8_t>(*note));
-  // 4.
+  // A recording takes the press as a note, 0 for none.
   recorderMousePressStep(app, note.value_or(0));
 }
 

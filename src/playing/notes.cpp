@@ -22,12 +22,14 @@ void soundNote(App& app, std::uint8_t note) {
 }
 
 // A note still held on a MIDI keyboard goes on until its own note-off.
-void silenceLastNote(App& app) {
+void silenceNote(App& app, std::uint8_t sounded) {
   if (app.midiThru)
-    app.midiThru->noteOff(app.st.lastNote);
+    app.midiThru->noteOff(sounded);
   else
-    app.midi.noteOff(app.st.lastNote);
+    app.midi.noteOff(sounded);
 }
+
+void silenceLastNote(App& app) { silenceNote(app, app.st.lastNote); }
 
 namespace {
 

@@ -7,7 +7,10 @@ namespace vesko {
 
 // Sounds note + transpose (mod 256) on channel 0 and remembers it as lastNote.
 void soundNote(App& app, std::uint8_t note);
-// Note-off for lastNote; lastNote stays as it is.
+// Note-off for a note as sounded (transposed), unless a MIDI keyboard still
+// holds it.
+void silenceNote(App& app, std::uint8_t sounded);
+// silenceNote for lastNote; lastNote stays as it is.
 void silenceLastNote(App& app);
 // Clears the lit key and lights the key of this note, if there is one.
 void highlightKey(App& app, std::uint8_t note);

@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "platform/note_events.h"
 
 namespace vesko {
 
@@ -17,24 +17,12 @@ struct TokenPlay {
 };
 TokenPlay tokenPlay(std::string_view token);
 
-// A score as playback plays it, in milliseconds from the start of play:
-// the first tick 50 ms after the start, each further tick one period after
-// the one before, every tick first silencing the note sounding. The events
-// are in time order; at equal times a note off comes before the note on.
-struct NoteEvent {
-  std::int64_t ms = 0;
-  int note = 0;  // 0 to 127
-  bool on = false;
-  bool operator==(const NoteEvent&) const = default;
-};
-struct NoteSchedule {
-  std::vector<NoteEvent> events;
-  // The tick that finds the score ended.
-  std::int64_t endMs = 0;
-};
-
 inline constexpr int kFirstTickMs = 50;
 
+// A score as playback plays it, in milliseconds from the start of play:
+// the first tick 50 ms after the start, each further tick one period after
+// the one before, every tick first silencing the note sounding. The end is
+// the tick that finds the score ended.
 NoteSchedule scheduleScore(std::string_view score);
 
 }  // namespace vesko

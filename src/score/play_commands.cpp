@@ -63,9 +63,9 @@ bool playMidiFile(App& app) {
   // with several tracks.
   if (trackCountOf(*bytes).value_or(-1) == 1 && hasWriterLayout(*bytes)) {
     openMidiIfClosed(app);
-    if (stripMidiFile(name)) {
-      // A working copy gone before it could be read plays as an empty score.
-      app.st.importedScore = importMidiFile(name, app.midi.getInstrument()).value_or("");
+    // The working copy stays in memory: the bytes just read, stripped.
+    if (const auto copy = strippedCopy(*bytes)) {
+      app.st.importedScore = importMidiFile(name, *copy, app.midi.getInstrument());
       startPlayback(app, app.st.importedScore);
       return true;
     }

@@ -45,40 +45,45 @@ MarkCells marksFor(int n) {
   if (n <= 59) return {kBlank, kBlank, kDot, kBlank};
   if (n <= 71) return {kBlank, kBlank, kBlank, kBlank};
   if (n <= 83) return {kBlank, kDot, kBlank, kBlank};
-  if (n <= 95) return {kDot, kDot, kBlank, kBlank};
-  return {kBlank, kBlank, kBlank, kBlank};
+  // Two mark lines are all there is: the top key and anything above it
+  // show the highest octave's two dots.
+  return {kDot, kDot, kBlank, kBlank};
+}
+
+// The note's two-character cell of the digit line: the digit of its white
+// key, or of the white key below it preceded by "#" for a black key. Every
+// octave names its keys alike, so the note is looked up in the middle one.
+std::string digitCell(const PianoState& st, int n) {
+  const auto& white = st.whiteKeyNotes;
+  const int middle = 60 + ((n % 12) + 12) % 12;
+  auto it = std::find(white.begin(), white.end(), middle);
+  const bool black = it == white.end();
+  if (black) it = std::find(white.begin(), white.end(), middle - 1);
+  const int p = it == white.end() ? 36 : static_cast<int>(it - white.begin()) + 1;
+  const char digit = p % 7 == 0 ? '7' : static_cast<char>('0' + p % 7);
+  return std::string(1, black ? '#' : ' ') + digit;
 }
 
 void updateNotation(App& app, int n) {
   PianoState& st = app.st;
   NotationLines& lines = st.notationLines;
-  const auto& white = st.whiteKeyNotes;
-  // Black keys and notes off the white-key table take position 36, which
-  // shows as 1 with the dots of the note's octave.
-  const auto it = std::find(white.begin(), white.end(), n);
-  const int p = it == white.end() ? 36 : static_cast<int>(it - white.begin()) + 1;
-  const char digit = p % 7 == 0 ? '7' : static_cast<char>('0' + p % 7);
-
-  const std::string cell = std::string(" ") + digit;
-  if (lines.digits.size() >= kDigitLineFull)
-    lines.digits = cell;
-  else
-    lines.digits += cell;
-
-  // The 11th note of a line empties the mark lines, so that the first note
-  // of the next line finds them aligned with its digit.
+  const std::string cell = digitCell(st, n);
+  // A full line (11 notes) gives way to a new one; its mark lines start
+  // afresh with it, so each dot stays over or under its own digit.
   if (lines.digits.size() >= kDigitLineFull) {
+    lines.digits = cell;
     lines.high2.clear();
     lines.high1.clear();
     lines.low1.clear();
     lines.low2.clear();
   } else {
-    const MarkCells m = marksFor(n);
-    lines.high2 += m.high2;
-    lines.high1 += m.high1;
-    lines.low1 += m.low1;
-    lines.low2 += m.low2;
+    lines.digits += cell;
   }
+  const MarkCells m = marksFor(n);
+  lines.high2 += m.high2;
+  lines.high1 += m.high1;
+  lines.low1 += m.low1;
+  lines.low2 += m.low2;
 
   WindowToolkit& tk = app.tk;
   tk.setCaption(app.ctl("乐谱"), lines.digits);

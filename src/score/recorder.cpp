@@ -34,6 +34,7 @@ void startRecording(App& app) {
   WindowToolkit& tk = app.tk;
   clearSlots(st);
   st.scoreText.clear();
+  st.savedScore.clear();
   // A note timed before recording started counts on in its fresh slot.
   tk.setPeriod(recorderTimer(app), kTickMs);
   tk.focusWindow(app.main);

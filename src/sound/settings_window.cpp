@@ -59,13 +59,13 @@ void settingsButtonClicked(App& app, const Event&) { app.tk.loadWindow(settingsW
 void settingsCreated(App& app, const Event& e) {
   WindowToolkit& tk = app.tk;
   app.settings = e.window;
-  // 1. and 2.
+  // The window's lists start as the main window's hidden ones stand.
   copyList(app, app.ctl("设备名组合框"), app.settingsCtl("设备名组合框1"));
   copyList(app, app.ctl("乐器名组合框"), app.settingsCtl("乐器名组合框1"));
-  // 3. The slider opens at the transposition in force, the first time too:
+  // The slider opens at the transposition in force, the first time too:
   // opening the window must not move every key three octaves up by itself.
   tk.setSliderPosition(app.settingsCtl("滑块条1"), app.st.transpose);
-  // 4.
+  // The label names the key of the transposition in force.
   takeTransposeFromSlider(app, e);
 }
 

@@ -1,6 +1,9 @@
 # Shared by the end-to-end scripts: the test environment, the program under
 # test, screenshots and named steps.
-#   source tests/e2e/e2e_lib.sh; e2e_begin <name> <build-dir>
+#   source tests/e2e/e2e_lib.sh; e2e_begin <name> <build-dir> [fresh]
+# A script runs in the test environment it is started in, if any; "fresh"
+# gives it one of its own, for a script that leaves the sound server's
+# settings changed.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$here/scripts/test_env.sh"
 
@@ -12,7 +15,7 @@ e2e_begin() {
   mkdir -p "$E2E_ARTIFACTS"
   E2E_STEP="start"
   E2E_PIDS=()
-  if [ -z "${TEST_ENV_DIR:-}" ] || [ -z "${DISPLAY:-}" ]; then
+  if [ "${3:-}" = fresh ] || [ -z "${TEST_ENV_DIR:-}" ] || [ -z "${DISPLAY:-}" ]; then
     test_env_start
     E2E_OWN_ENV=1
   fi
@@ -72,14 +75,33 @@ wait_window() {
   return 1
 }
 
-# Waits until a file has a line matching the pattern.
-wait_line() {
-  for _ in $(seq 1 ${3:-50}); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
+# Runs a command every 0.1 s until it succeeds, $1 tenths of a second at
+# the most; fails as its last try does.
+#   poll TENTHS COMMAND [ARG...]
+poll() {
+  local tries=$1
+  shift
+  for _ in $(seq 2 "$tries"); do
+    "$@" && return 0
     sleep 0.1
   done
-  return 1
+  "$@"
 }
+
+# Waits for the program's main window and for the splash in front of it to
+# go (it shows for a second), then gives the window the keyboard; prints
+# the window's id.
+main_window() {
+  local id
+  id=$(wait_window "Vesko电子琴1.0") || return 1
+  sleep 1.6
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null
+  echo "$id"
+}
+
+# Waits until a file has a line matching the pattern ($3 tenths of a
+# second at the most, 50 unless given).
+wait_line() { poll "${3:-50}" grep -q -- "$2" "$1" 2>/dev/null; }
 
 loud() { awk -v r="$1" 'BEGIN {exit !(r > 0.0012)}'; }
 quiet() { awk -v r="$1" 'BEGIN {exit !(r < 0.0005)}'; }

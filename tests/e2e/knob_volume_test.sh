@@ -10,9 +10,7 @@ sink_percent() { pactl get-sink-volume testsink | grep -o '[0-9]*%' | head -1 | 
 step "start"
 pactl set-sink-volume testsink 100%
 launch program "$E2E_BUILD/vesko-keyboard"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.3
-x=$((50 + 185 + 8))
+main_window >/dev/null || fail "no main window"
 
 # A drag moves the knob one pixel per pointer movement that reaches it; a
 # busy X server may merge movements, leaving the pointer ahead of the knob
@@ -22,7 +20,7 @@ sink_raw() { pactl get-sink-volume testsink | grep -o '[0-9]* /' | head -1 | tr 
 drag() {  # $1: +1 down, -1 up; until the sink reaches $2 %
   for _ in 1 2 3 4 5 6; do
     [ "$(sink_percent)" -eq "$2" ] && return 0
-    xdotool mousemove "$x" $((50 + $(knob_top) + 13)) mousedown 1
+    xdotool mousemove $(at $((185 + 8)) $(($(knob_top) + 13))) mousedown 1
     for _ in $(seq 1 50); do xdotool mousemove_relative -- 0 "$1"; sleep 0.02; done
     xdotool mouseup 1
     sleep 0.3

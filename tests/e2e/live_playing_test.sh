@@ -10,9 +10,7 @@ log="$E2E_ARTIFACTS/midi.log"
 
 step "start"
 launch program "$E2E_BUILD/tests/program_probe" "$log"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.3  # the splash goes after a second
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+win=$(main_window) || fail "no main window"
 sleep 0.2
 
 note_on() { printf '90 %02X 7F' "$1"; }
@@ -60,40 +58,55 @@ xdotool keyup w keyup q
 sleep 0.1
 tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound while Q auto-repeated"
 
+step "legato: the later key sounds on after the earlier key's release"
+before=$(wc -l <"$log")
+xdotool keydown q
+sleep 0.2
+xdotool keydown w
+sleep 0.1
+xdotool keyup q
+sleep 1.0
+# Q's press silenced the note before it (62 too): only what follows W's note-on counts.
+after_w() { tail -n +"$((before + 1))" "$log" | sed -n "/$(note_on 62)/,\$p" | tail -n +2; }
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 62)" || fail "W did not sound"
+after_w | grep -q "$(note_off 62)" && fail "W was cut while still held"
+xdotool keyup w
+sleep 0.1
+after_w | grep -q "$(note_off 62)" || fail "W did not end at its release"
+
 step "keypad keys play nothing"
 before=$(wc -l <"$log")
 xdotool key --delay 30 KP_7 KP_Subtract KP_Add KP_Divide KP_Multiply KP_Decimal KP_1 KP_Home
 sleep 0.2
 tail -n +"$((before + 1))" "$log" | grep -q " 90 " && fail "a keypad key played: $(tail -n +"$((before + 1))" "$log" | tr '\n' ' ')"
 
-step "a key without a code silences the sounding note at its release"
+step "another key's release leaves the held note sounding"
 before=$(wc -l <"$log")
 xdotool keydown z
 sleep 0.2
-xdotool key Super_L
+xdotool key Super_L key Shift_L
 sleep 0.1
-tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" || fail "releasing Super did not silence Z's note"
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" && fail "releasing Super or Shift silenced Z's note"
 xdotool keyup z
 sleep 0.1
+tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 36)" || fail "Z's note did not end at its release"
 
 step "a click on an on-screen key"
-# The window is at 50,50; the key bed at 64,195 in it; the white key of note 60 at 252.
+# The key bed is at 64,195 in the window; the white key of note 60 at 252 in it.
 before=$(wc -l <"$log")
-xdotool mousemove $((50 + 64 + 252 + 9)) $((50 + 195 + 100)) click 1
-sleep 0.2
+click_at $((64 + 252 + 9)) $((195 + 100)) 0.2
 tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 60)" || fail "click on key 60 did not sound"
 tail -n +"$((before + 1))" "$log" | grep -q "$(note_off 60)" || fail "click on key 60 did not end"
 
 step "a click on a black key"
 before=$(wc -l <"$log")
-xdotool mousemove $((50 + 64 + 264 + 6)) $((50 + 195 + 30)) click 1
-sleep 0.2
+click_at $((64 + 264 + 6)) $((195 + 30)) 0.2
 tail -n +"$((before + 1))" "$log" | grep -q "$(note_on 61)" || fail "click on key 61 did not sound"
 
 step "a drag from one key to another"
 before=$(wc -l <"$log")
-xdotool mousemove $((50 + 64 + 252 + 9)) $((50 + 195 + 100)) mousedown 1 sleep 0.2 \
-  mousemove $((50 + 64 + 288 + 9)) $((50 + 195 + 100)) sleep 0.2 mouseup 1
+xdotool mousemove $(at $((64 + 252 + 9)) $((195 + 100))) mousedown 1 sleep 0.2 \
+  mousemove $(at $((64 + 288 + 9)) $((195 + 100))) sleep 0.2 mouseup 1
 sleep 0.2
 drag=$(tail -n +"$((before + 1))" "$log")
 grep -q "$(note_on 60)" <<<"$drag" || fail "drag did not start with note 60"

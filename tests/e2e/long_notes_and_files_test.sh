@@ -127,9 +127,7 @@ message_box_shown() { xdotool search --onlyvisible --name "^信息：$" 2>/dev/n
 step "start"
 launch program "$E2E_BUILD/vesko-keyboard"
 pid=$LAUNCHED_PID
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5  # the splash goes after a second
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(main_window) || fail "no main window"
 capture_start warm-up  # the null sink wakes up
 sleep 0.5
 capture_stop

@@ -7,8 +7,7 @@ e2e_begin main_window "$1"
 
 step "start"
 launch program "$E2E_BUILD/tests/program_probe" "$E2E_ARTIFACTS/midi.log"
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5  # the splash goes after a second
+win=$(main_window) || fail "no main window"
 shot "main-window"
 
 step "the window is shaped"

@@ -12,18 +12,20 @@
 int main(int argc, char** argv) {
   vesko::Mixer mixer;
   mixer.addLine(vesko::kMasterLine, vesko::openMasterLine);
+  // Opens the line and prints what it reads, or says it cannot be opened.
   auto report = [&mixer]() {
+    if (!mixer.openLine(vesko::kMasterLine)) {
+      std::puts("unavailable");
+      return false;
+    }
     int l = 0, r = 0;
     mixer.getLineVolume(l, r);
     std::printf("%d %d\n", l, r);
+    mixer.closeLine();
+    return true;
   };
   if (argc == 2 && std::strcmp(argv[1], "get") == 0) {
-    if (!mixer.openLine(vesko::kMasterLine)) {
-      std::puts("unavailable");
-      return 0;
-    }
     report();
-    mixer.closeLine();
     return 0;
   }
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -34,12 +36,7 @@ int main(int argc, char** argv) {
     }
     mixer.setLineVolume(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     mixer.closeLine();
-    if (!mixer.openLine(vesko::kMasterLine)) {
-      std::puts("unavailable");
-      return 0;
-    }
-    report();
-    mixer.closeLine();
+    if (!report()) return 0;
   }
   return 0;
 }

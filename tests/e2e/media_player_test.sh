@@ -2,16 +2,10 @@
 # The MIDI-file player through the real audio output on a PulseAudio null
 # sink: it plays in real time and its position meets its length at the end;
 # without a sound server it opens and the song waits, silent, at its start.
-set -u
-BUILD=${1:?build dir}
-PROBE="$BUILD/tests/media_player_probe"
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/../../scripts/test_env.sh"
-test_env_start
-trap test_env_stop EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin media_player "$1" fresh
+PROBE="$E2E_BUILD/tests/media_player_probe"
 
 # Two tracks, division 480: 1 s at 120 bpm, then 1 s at 60 bpm; one long note.
 song="$TEST_ENV_DIR/song.mid"
@@ -19,6 +13,7 @@ printf 'MThd\0\0\0\6\0\1\0\2\1\340' >"$song"
 printf 'MTrk\0\0\0\24\0\377\121\3\7\241\40\207\100\377\121\3\17\102\100\203\140\377\57\0' >>"$song"
 printf 'MTrk\0\0\0\20\0\300\0\0\220\74\177\213\40\200\74\0\0\377\57\0' >>"$song"
 
+step "a song plays in real time to its end"
 # A fresh null sink takes a moment before it pulls audio at its real rate.
 paplay --raw --rate=44100 --channels=2 </dev/zero >/dev/null 2>&1 &
 warm=$!
@@ -47,16 +42,13 @@ echo "$out" | tail -n +2 | awk '
     exit bad
   }' || fail "positions: $(echo "$out" | tail -n +2 | tr '\n' ' ')"
 
+step "a file that is not MIDI is refused"
 printf 'not a midi file' >"$TEST_ENV_DIR/junk.mid"
 out=$("$PROBE" "$TEST_ENV_DIR/junk.mid" 200 2>/dev/null)
 case "$out" in refused:*) ;; *) fail "junk file gave '$out'" ;; esac
 
+step "no server: the song waits at its start"
 # No server: the song's clock is its sound, so it does not move on.
 out=$(PULSE_SERVER="unix:$TEST_ENV_DIR/no-such.sock" "$PROBE" "$song" 300 2>/dev/null | tr '\n' ' ')
 [ "$out" = "length 2000 100 0 200 0 300 0 " ] || fail "without a server the probe printed '$out'"
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "media player: all checks passed"
+echo ok

@@ -9,8 +9,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin midi_input "$1"
 files="$E2E_ARTIFACTS/files"
 mkdir -p "$files"
-at() { echo $((50 + $1)) $((50 + $2)); }  # main window coordinates to screen
-click_at() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.3}"; }
 
 export JACK_DEFAULT_SERVER="vesko-e2e-$$"
 # Starts a MIDI sender whose output port is $1:out; "send $1 bytes" feeds it.
@@ -26,8 +24,23 @@ start_sender() {
 }
 send() { local v="fd_$1"; echo "$2" >&"${!v}"; }
 connected() { jack_lsp -c 2>/dev/null | grep -A3 "^$1:out\$" | grep -q "^ *vesko-keyboard:in\$"; }
-# Mean brightness of a few pixels of the screenshot $1 around screen point (x, y).
-brightness() { convert "$1" -crop 4x4+$(($2 - 2))+$(($3 - 2)) -colorspace Gray -format "%[fx:mean]" info:; }
+gone() { ! jack_lsp 2>/dev/null | grep -q "^$1:out\$"; }
+jack_up() { jack_lsp >/dev/null 2>&1; }
+# Mean brightness of a few pixels of screenshot $1 around screen point (x, y).
+brightness() { convert "$E2E_ARTIFACTS/$1.png" -crop 4x4+$(($2 - 2))+$(($3 - 2)) -colorspace Gray -format "%[fx:mean]" info:; }
+differ() { awk -v a="$1" -v b="$2" 'BEGIN {d = a - b; exit !(d > 0.05 || d < -0.05)}'; }
+# Takes screenshot $1; true when each point given as "x y brightness"
+# looks different there from that brightness: a key lit or put out.
+changed() {
+  local name=$1 x y b
+  shift
+  shot "$name"
+  while [ $# -ge 3 ]; do
+    x=$1 y=$2 b=$3
+    shift 3
+    differ "$(brightness "$name" "$x" "$y")" "$b" || return 1
+  done
+}
 # Screen points inside the lower, white-only part of key 60 and inside black key 61.
 key60="$(at 325 295)"
 key61="$(at 336 255)"
@@ -35,52 +48,35 @@ key61="$(at 336 255)"
 step "a JACK server without a sound card"
 launch jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
 jackd_pid=$LAUNCHED_PID
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+poll 50 jack_up || fail "jackd did not start"
 start_sender early
 
 step "the program connects to the sender by itself"
 launch program "$E2E_BUILD/vesko-keyboard"
 program_pid=$LAUNCHED_PID
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-for _ in $(seq 1 30); do connected early && break; sleep 0.1; done
-connected early || fail "not connected to early:out: $(jack_lsp -c)"
+win=$(main_window) || fail "no main window"
+poll 30 connected early || fail "not connected to early:out: $(jack_lsp -c)"
 listen 0.5 >/dev/null  # the null sink wakes up
 shot "before"
 
 step "held notes sound and light their keys until their own note-off"
+b0=$(brightness before $key60)
+c0=$(brightness before $key61)
 send early "90 3C 64"
-sleep 0.5
-shot "key-60-lit"
+poll 50 changed key-60-lit $key60 "$b0" || fail "key 60 did not light ($b0, $(brightness key-60-lit $key60))"
 send early "90 3D 64"  # a second note joins the first
-sleep 0.5
-shot "keys-60-61-lit"
+poll 50 changed keys-60-61-lit $key61 "$c0" $key60 "$b0" ||
+  fail "key 61 did not light ($c0, $(brightness keys-60-61-lit $key61)) or key 60 went out ($b0, $(brightness keys-60-61-lit $key60))"
+b2=$(brightness keys-60-61-lit $key60)
 r=$(listen 0.8)
 send early "80 3C 00"
 loud "$r" || fail "held MIDI notes were silent (RMS $r)"
-sleep 0.3
-shot "key-61-alone"
+poll 50 changed key-61-alone $key60 "$b2" $key61 "$c0" ||
+  fail "key 60 stayed lit after its note-off ($b2, $(brightness key-61-alone $key60)) or key 61 went out with it ($c0, $(brightness key-61-alone $key61))"
+c3=$(brightness key-61-alone $key61)
 send early "80 3D 00"
-sleep 0.3
-shot "after"
-b0=$(brightness "$E2E_ARTIFACTS/before.png" $key60)
-b1=$(brightness "$E2E_ARTIFACTS/key-60-lit.png" $key60)
-b2=$(brightness "$E2E_ARTIFACTS/keys-60-61-lit.png" $key60)
-b3=$(brightness "$E2E_ARTIFACTS/key-61-alone.png" $key60)
-c0=$(brightness "$E2E_ARTIFACTS/before.png" $key61)
-c2=$(brightness "$E2E_ARTIFACTS/keys-60-61-lit.png" $key61)
-c3=$(brightness "$E2E_ARTIFACTS/key-61-alone.png" $key61)
-c4=$(brightness "$E2E_ARTIFACTS/after.png" $key61)
-echo "key 60: $b0 -> $b1 -> $b2 -> $b3; key 61: $c0 -> $c2 -> $c3 -> $c4"
-differ() { awk -v a="$1" -v b="$2" 'BEGIN {d = a - b; exit !(d > 0.05 || d < -0.05)}'; }
-differ "$b0" "$b1" || fail "key 60 did not light ($b0, $b1)"
-differ "$b0" "$b2" || fail "key 60 went out when 61 came ($b0, $b2)"
-differ "$b2" "$b3" || fail "key 60 stayed lit after its note-off ($b2, $b3)"
-differ "$c0" "$c2" || fail "key 61 did not light ($c0, $c2)"
-differ "$c0" "$c3" || fail "key 61 went out at the note-off of 60 ($c0, $c3)"
-differ "$c3" "$c4" || fail "key 61 stayed lit after its note-off ($c3, $c4)"
+poll 50 changed after $key61 "$c3" || fail "key 61 stayed lit after its note-off ($c3, $(brightness after $key61))"
+echo "key 60: $b0 -> $(brightness key-60-lit $key60) -> $b2 -> $(brightness key-61-alone $key60); key 61: $c0 -> $(brightness keys-60-61-lit $key61) -> $c3 -> $(brightness after $key61)"
 r=$(listen 0.6)
 quiet "$r" || fail "still sounding after the note-offs (RMS $r)"
 
@@ -137,17 +133,16 @@ quiet "$r" || fail "still sounding after the pedal came up (RMS $r)"
 
 step "a sender killed with a note held leaves silence and no light"
 start_sender doomed
-for _ in $(seq 1 30); do connected doomed && break; sleep 0.1; done
-connected doomed || fail "doomed:out not connected"
+poll 30 connected doomed || fail "doomed:out not connected"
 send doomed "90 3C 64"
 sleep 0.3
 kill -9 "$pid_doomed"; wait "$pid_doomed" 2>/dev/null
 sleep 0.5
 r=$(listen 0.5)
-shot "sender-gone"
 quiet "$r" || fail "the killed sender's note still sounds (RMS $r)"
-b=$(brightness "$E2E_ARTIFACTS/sender-gone.png" $key60)
-differ "$b0" "$b" && fail "key 60 still lit after its sender was killed ($b0, $b)"
+unlit() { shot "$1"; ! differ "$(brightness "$1" "$2" "$3")" "$4"; }
+poll 20 unlit sender-gone $key60 "$b0" ||
+  fail "key 60 still lit after its sender was killed ($b0, $(brightness sender-gone $key60))"
 
 step "a recording of MIDI notes is saved"
 click_at 320 167
@@ -161,8 +156,7 @@ click_at 320 167
 click_at 684 169 0.1
 choose_file "$files/midi.txt" "" "save-dialog"
 xdotool key Return  # 保存文件成功
-sleep 0.3
-[ -f "$files/midi.txt" ] || fail "nothing saved"
+poll 30 test -f "$files/midi.txt" || fail "nothing saved"
 head -c 4 "$files/midi.txt" | grep -q vmid || fail "not a score text file"
 notes=$(sed -n 3p "$files/midi.txt" | tr ' ' '\n' | grep @ | cut -d@ -f1 | tr '\n' ' ')
 echo "score: $(sed -n 3p "$files/midi.txt")"
@@ -184,23 +178,20 @@ loud "$r" || fail "the late sender was silent (RMS $r)"
 
 step "a sender that goes away and comes back is connected again"
 kill "$pid_early"; wait "$pid_early" 2>/dev/null  # unplugged
-for _ in $(seq 1 50); do jack_lsp 2>/dev/null | grep -q "^early:out$" || break; sleep 0.1; done
-jack_lsp 2>/dev/null | grep -q "^early:out$" && fail "the sender did not go away"
+poll 50 gone early || fail "the sender did not go away"
 rm -f "$E2E_ARTIFACTS/early.in"
 start_sender early
-for _ in $(seq 1 20); do connected early && break; sleep 0.1; done
-connected early || fail "early:out not connected again"
+poll 20 connected early || fail "early:out not connected again"
 
 step "the JACK server stops and starts again"
 kill "$jackd_pid"; wait "$jackd_pid" 2>/dev/null
 sleep 1.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended with the server"
 launch jackd2 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+poll 50 jack_up || fail "jackd did not start again"
 rm -f "$E2E_ARTIFACTS/late.in"
 start_sender late
-for _ in $(seq 1 30); do connected late && break; sleep 0.1; done
-connected late || fail "not connected after the server came back: $(jack_lsp -c)"
+poll 30 connected late || fail "not connected after the server came back: $(jack_lsp -c)"
 send late "90 48 64"
 r=$(listen 0.6)
 send late "80 48 00"

@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/app.h"
 #include "platform/headless/recording_midi_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/translations.h"
-#include "../unit/test_doubles.h"
+#include "support/program_harness.h"
 
 using namespace vesko;
 
@@ -42,14 +41,8 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   installChineseTranslations(qapp);
   QtToolkit tk(qapp);
-  std::vector<std::unique_ptr<MidiDevice>> devices;
-  devices.push_back(std::make_unique<FileLoggingDevice>(out, tk));
-  MidiOut midi(std::move(devices));
-  testing::TestMixer mixer;
-  mixer.addFullLines();
-  testing::TestMedia media;
-  App app(tk, midi, mixer, media);
-  const int code = runProgram(app);
+  testing::ProgramHarness program(tk);
+  const int code = runProgram(program.assemble(testing::oneDevice(std::make_unique<FileLoggingDevice>(out, tk))));
   std::fclose(out);
   return code;
 }

@@ -21,9 +21,7 @@ save_as() {
 step "start"
 launch program "$E2E_BUILD/vesko-keyboard"
 pid=$LAUNCHED_PID
-win=$(wait_window "Vesko电子琴1.0") || fail "no main window"
-sleep 1.6  # the splash goes
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+main_window >/dev/null || fail "no main window"
 
 step "record four notes"
 click_at 320 167

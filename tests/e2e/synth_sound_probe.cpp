@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/system_midi.h"
 

@@ -14,6 +14,8 @@
 #include "platform/file_io.h"
 #include "platform/fluidsynth/audio_export.h"
 #include "platform/fluidsynth/soundfont.h"
+#include "score/note_schedule.h"
+#include "support/signals.h"
 
 namespace vesko {
 namespace {
@@ -27,6 +29,12 @@ struct Sound {
   SF_INFO info{};
   std::vector<float> samples;  // interleaved stereo
   float at(std::int64_t frame, int channel) const { return samples[static_cast<std::size_t>(frame * 2 + channel)]; }
+  // The left channel from `frame` to the end.
+  std::vector<float> leftFrom(std::int64_t frame) const {
+    std::vector<float> left;
+    for (std::int64_t f = frame; f < frames(); ++f) left.push_back(at(f, 0));
+    return left;
+  }
   std::int64_t frames() const { return info.frames; }
   float peak(std::int64_t from, std::int64_t to) const {
     float p = 0;
@@ -47,33 +55,6 @@ Sound readSound(const std::string& path) {
 }
 
 std::int64_t frameAt(std::int64_t ms) { return ms * 44100 / 1000; }
-
-// The fundamental of the left channel over `length` frames from `from`, by
-// autocorrelation: the shortest lag that correlates nearly as well as the best.
-double pitchHz(const Sound& s, std::int64_t from, int length) {
-  const int minLag = 44100 / 1500, maxLag = 44100 / 60;
-  std::vector<double> r(maxLag + 2, 0.0);
-  double best = 0;
-  for (int lag = minLag; lag <= maxLag + 1; ++lag) {
-    double sum = 0, e1 = 0, e2 = 0;
-    for (int i = 0; i < length; ++i) {
-      const double a = s.at(from + i, 0), b = s.at(from + i + lag, 0);
-      sum += a * b;
-      e1 += a * a;
-      e2 += b * b;
-    }
-    r[lag] = sum / std::sqrt(e1 * e2 + 1e-30);
-    if (lag <= maxLag) best = std::max(best, r[lag]);
-  }
-  for (int lag = minLag + 1; lag <= maxLag; ++lag) {
-    if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
-      const double denom = r[lag - 1] - 2 * r[lag] + r[lag + 1];
-      const double shift = denom != 0 ? 0.5 * (r[lag - 1] - r[lag + 1]) / denom : 0;
-      return 44100.0 / (lag + shift);
-    }
-  }
-  return 0;
-}
 
 class AudioRenderTest : public ::testing::Test {
  protected:
@@ -133,7 +114,7 @@ TEST_F(AudioRenderTest, EachFormatHoldsTheNotesAtTheirTimesAndPitches) {
           break;
         }
       EXPECT_NEAR(static_cast<double>(onset - due), 0.0, frameAt(5));
-      const double hz = pitchHz(s, due + frameAt(40), 4096);
+      const double hz = testing::pitchHz(s.leftFrom(due + frameAt(40)), 44100, 4096);
       const double expected = 440.0 * std::pow(2.0, (e.note - 69) / 12.0);
       EXPECT_NEAR(12.0 * std::log2(hz / expected), 0.0, 0.5) << hz << " Hz";
       // The rest after the note is silent once the note and the room have died away.

@@ -91,6 +91,30 @@ TEST_F(FileIoTest, UnreadableThingsReadAsNothing) {
   EXPECT_EQ(readWholeFile(path("missing")), std::nullopt);
   EXPECT_EQ(readWholeFile(dir_.path().toStdString()), std::nullopt);
   EXPECT_EQ(readWholeFile(""), std::nullopt);
+  // Only regular files are read: nothing waits for a FIFO's writer or
+  // reads a device without end.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(readWholeFile(path("fifo")), std::nullopt);
+  EXPECT_EQ(readWholeFile("/dev/zero"), std::nullopt);
+}
+
+TEST_F(FileIoTest, FilesOverTheLimitAreNotRead) {
+  const std::string file = path("big");
+  putFile(file, std::string(100, 'x'));
+  EXPECT_EQ(readWholeFile(file, 100), std::string(100, 'x'));
+  EXPECT_EQ(readWholeFile(file, 99), std::nullopt);
+}
+
+TEST_F(FileIoTest, CreatingANewFileNeverReplacesOne) {
+  const std::string file = path("new.txt");
+  EXPECT_TRUE(createNewFile(file, "first"));
+  EXPECT_FALSE(createNewFile(file, "second"));
+  EXPECT_EQ(readWholeFile(file), "first");
+  // A dangling link is a name taken too: nothing is created where it points.
+  ASSERT_EQ(::symlink(path("target").c_str(), path("link").c_str()), 0);
+  EXPECT_FALSE(createNewFile(path("link"), "x"));
+  EXPECT_EQ(readWholeFile(path("target")), std::nullopt);
+  EXPECT_FALSE(createNewFile(path("gone/a.txt"), "x"));
 }
 
 TEST_F(FileIoTest, FolderGoneFailsWithoutCreatingIt) {

@@ -52,7 +52,7 @@ TEST_F(KnobTest, DragSteps) {
     for (int y : d.moves) tk.mouseMove(knob, 5, y);
     tk.mouseRelease(knob, 5, 13);
     EXPECT_EQ(tk.top(knob), d.endTop);
-    EXPECT_EQ(mixer.lines[type].writes, d.writes);
+    EXPECT_EQ(line(type).writes, d.writes);
     EXPECT_EQ(st().knobDragging, 0);
   }
 }
@@ -66,22 +66,22 @@ TEST_F(KnobTest, DraggingToTheEndsSetsFullVolumeAndSilence) {
     tk.mouseRelease(knob, 8, 0);
     EXPECT_EQ(tk.top(knob), 72);
   }
-  EXPECT_EQ(mixer.lines[kMasterLine].left, 65535);
-  EXPECT_EQ(mixer.lines[kMasterLine].right, 65535);
-  EXPECT_EQ(mixer.lines[kSynthLine].left, 59392);
+  EXPECT_EQ(line(kMasterLine).left, 65535);
+  EXPECT_EQ(line(kMasterLine).right, 65535);
+  EXPECT_EQ(line(kSynthLine).left, 59392);
   const Ctl master = ctl("主音量钮");
   tk.mousePress(master, 8, 0);
   for (int i = 0; i < 60; ++i) tk.mouseMove(master, 8, 25);
   tk.mouseRelease(master, 8, 25);
   EXPECT_EQ(tk.top(master), 116);
-  EXPECT_EQ(mixer.lines[kMasterLine].left, 0);
+  EXPECT_EQ(line(kMasterLine).left, 0);
 }
 
 TEST_F(KnobTest, MovesWithoutAPressDoNothing) {
   start({.masterLevel = 32768});
   tk.mouseMove(ctl("主音量钮"), 5, 2);
   EXPECT_EQ(tk.top(ctl("主音量钮")), 94);
-  EXPECT_TRUE(mixer.lines[kMasterLine].writes.empty());
+  EXPECT_TRUE(line(kMasterLine).writes.empty());
 }
 
 TEST_F(KnobTest, HeldKnobCapturesTheMouse) {
@@ -101,7 +101,7 @@ TEST_F(KnobTest, HeldKnobCapturesTheMouse) {
 
 TEST_F(KnobTest, LineLostWhileDraggingWarnsAtEveryStep) {
   start({.masterLevel = 32768});
-  mixer.lines[kMasterLine].available = false;
+  line(kMasterLine).available = false;
   const Ctl knob = ctl("主音量钮");
   tk.mousePress(knob, 5, 13);
   tk.mouseMove(knob, 5, 12);

@@ -40,24 +40,37 @@ TEST_F(PlayingTest, ComputerKeyboard) {
       {"Q repeating, then W", {{'+', Q}, {'+', Q}, {'+', W}, {'+', Q}}, {"90 3C 7F", "80 3C 00", "90 3E 7F"}, {62}},
       {"W pressed and released while Q is held: Q's repeat brings nothing back, a new press does",
        {{'+', Q}, {'+', Q}, {'+', W}, {'+', W}, {'-', W}, {'+', Q}, {'-', Q}, {'+', Q}},
-       {"90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00", "80 3E 00", "80 3E 00", "90 3C 7F"},
+       {"90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00", "80 3E 00", "90 3C 7F"},
        {60}},
+      // Legato: the note sounds while its own key is held, whatever the
+      // earlier key does; only the key that started it ends it.
+      {"legato: Q released while W is held", {{'+', Q}, {'+', W}, {'-', Q}}, {"90 3C 7F", "80 3C 00", "90 3E 7F"}, {62}},
+      {"legato, then W released",
+       {{'+', Q}, {'+', W}, {'-', Q}, {'-', W}},
+       {"90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00"},
+       {}},
+      // Losing the focus delivers the releases of the keys still held.
+      {"focus lost with Q and W held", {{'+', Q}, {'+', W}, {'-', W}, {'-', Q}}, {"90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00"}, {}},
       // Backspace has two entries with note 95: both held flags go up and down together.
       {"Backspace twice, repeating",
        {{'+', Backspace}, {'+', Backspace}, {'-', Backspace}, {'+', Backspace}},
        {"90 5F 7F", "80 5F 00", "80 5F 00", "80 5F 00", "90 5F 7F"},
        {95}},
-      // Delete and 8 are separate entries for 84: Delete sounds 84 again.
+      // Delete and 8 are separate entries for 84: Delete sounds 84 again,
+      // and 8's release no longer concerns the note Delete started.
       {"Delete while 8 held",
        {{'+', Eight}, {'+', Delete}, {'-', Delete}, {'-', Eight}},
-       {"90 54 7F", "80 54 00", "90 54 7F", "80 54 00", "80 54 00"},
+       {"90 54 7F", "80 54 00", "90 54 7F", "80 54 00"},
        {}},
-      {"Delete while 8 held, still down", {{'+', Eight}, {'+', Delete}}, {"90 54 7F", "80 54 00", "90 54 7F"}, {84}},
-      // A key outside the table silences the sounding note and its light when released.
+      {"Delete while 8 held, 8 released first", {{'+', Eight}, {'+', Delete}, {'-', Eight}}, {"90 54 7F", "80 54 00", "90 54 7F"}, {84}},
+      // Keys outside the table, pressed or released, change neither the
+      // sound nor the light.
       {"Shift pressed", {{'+', Z}, {'+', Shift}}, {"90 24 7F"}, {36}},
-      {"Shift released", {{'+', Z}, {'+', Shift}, {'-', Shift}}, {"90 24 7F", "80 24 00"}, {}},
+      {"Shift released", {{'+', Z}, {'+', Shift}, {'-', Shift}}, {"90 24 7F"}, {36}},
+      {"Shift released, then Z", {{'+', Z}, {'+', Shift}, {'-', Shift}, {'-', Z}}, {"90 24 7F", "80 24 00"}, {}},
       // Keys the platform has no code for (Super, Menu, Pause) arrive as code 0.
-      {"a key without a code released", {{'+', Z}, {'+', 0}, {'-', 0}}, {"90 24 7F", "80 24 00"}, {}},
+      {"a key without a code released", {{'+', Z}, {'+', 0}, {'-', 0}}, {"90 24 7F"}, {36}},
+      {"a mapped key released that was not held", {{'+', Z}, {'-', Q}}, {"90 24 7F"}, {36}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +175,19 @@ TEST_F(PlayingTest, MousePressDoesNotSilenceAKeyboardNote) {
   tk.mouseRelease(key(60), 5, 100);
   EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F", "80 3C 00"}));
   EXPECT_EQ(tk.picture(key(36)), "key_white_lit");  // the keyboard's light stays
+  // The keyboard's note still ends with its key, or with the next key's note.
+  for (const bool nextKey : {false, true}) {
+    SCOPED_TRACE(nextKey ? "next key pressed" : "Z released");
+    start();
+    tk.keyPress(app->main, Z);
+    tk.mousePress(key(60), 5, 100);
+    tk.mouseRelease(key(60), 5, 100);
+    log->clear();
+    nextKey ? tk.keyPress(app->main, Q) : tk.keyRelease(app->main, Z);
+    const std::vector<std::string> expected =
+        nextKey ? std::vector<std::string>{"80 3C 00", "80 24 00", "90 3C 7F"} : std::vector<std::string>{"80 24 00"};
+    EXPECT_EQ(sent(), expected);
+  }
 }
 
 TEST_F(PlayingTest, MousePressReopensTheDeviceTheListShows) {

@@ -254,6 +254,11 @@ TEST_F(MediaPlayerTest, SoundsWhilePlayingAndFallsSilentWhenPaused) {
   ASSERT_TRUE(player.pauseOrResume());
   player.renderMs(700);  // the note at 960 ms
   EXPECT_GT(player.renderMs(200), 0.01f);
+  // The synthesizer goes with a stop and is made again for the next play.
+  ASSERT_TRUE(player.stop());
+  EXPECT_EQ(player.renderMs(100), 0.0f);
+  ASSERT_TRUE(player.play(-1));
+  EXPECT_GT(player.renderMs(200), 0.01f);
 }
 
 }  // namespace

@@ -203,22 +203,26 @@ TEST_F(MidiImportFiles, ExampleRoundTripsThroughTheDisk) {
   ASSERT_TRUE(exportMidiFile("60@4 62@8 p@2", song));
   EXPECT_EQ(readWholeFile(song), kExample);
 
-  ASSERT_TRUE(replaceFileContent(song + ".txt", "an older import"));
   EXPECT_EQ(midiTrackCount(song), 1);
-  ASSERT_TRUE(stripMidiFile(song));
-  EXPECT_EQ(readWholeFile(song + ".bak"), kExample);
-
-  EXPECT_EQ(importMidiFile(song, 5), "60@4 62@8 p@2");
+  const auto copy = stripMidiFile(song);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(*copy, kExample);
+  EXPECT_EQ(importMidiFile(song, *copy, 5), "60@4 62@8 p@2");
   EXPECT_EQ(readWholeFile(song + ".txt"), "vmid\r\n5\r\n60@4 62@8 p@2");
-  EXPECT_EQ(readWholeFile(song + ".bak"), std::nullopt);
+  EXPECT_EQ(readWholeFile(song + ".bak"), std::nullopt);  // the working copy never touches the disk
   EXPECT_EQ(readWholeFile(song), kExample);
+
+  // A score text file of that name, an earlier import's or the user's, stays.
+  EXPECT_EQ(importMidiFile(song, *copy, 7), "60@4 62@8 p@2");
+  EXPECT_EQ(readWholeFile(song + ".txt"), "vmid\r\n5\r\n60@4 62@8 p@2");
 }
 
 TEST_F(MidiImportFiles, NoNoteDataLeavesATwoLineScoreFile) {
   const std::string song = path("empty.mid");
   ASSERT_TRUE(replaceFileContent(song, kExample.substr(0, 24)));
-  ASSERT_TRUE(stripMidiFile(song));
-  EXPECT_EQ(importMidiFile(song, 1), "");
+  const auto copy = stripMidiFile(song);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(importMidiFile(song, *copy, 1), "");
   EXPECT_EQ(readWholeFile(song + ".txt"), "vmid\r\n1\r\n");
 }
 
@@ -226,8 +230,6 @@ TEST_F(MidiImportFiles, ShortAndMissingFilesAreRefused) {
   const std::string missing = path("missing.mid");
   EXPECT_EQ(midiTrackCount(missing), -1);
   EXPECT_FALSE(stripMidiFile(missing));
-  EXPECT_EQ(importMidiFile(missing, 1), std::nullopt);
-  EXPECT_EQ(readWholeFile(missing + ".txt"), std::nullopt);
 
   const std::string tiny = path("tiny.mid");
   ASSERT_TRUE(replaceFileContent(tiny, kExample.substr(0, 11)));
@@ -237,7 +239,6 @@ TEST_F(MidiImportFiles, ShortAndMissingFilesAreRefused) {
   ASSERT_TRUE(replaceFileContent(headerOnly, kExample.substr(0, 21)));
   EXPECT_EQ(midiTrackCount(headerOnly), 1);
   EXPECT_FALSE(stripMidiFile(headerOnly));
-  EXPECT_EQ(readWholeFile(headerOnly + ".bak"), std::nullopt);
 
   EXPECT_FALSE(exportMidiFile("60@4", path("gone/song.mid")));
 }

@@ -1,37 +1,34 @@
 #include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "app_fixture.h"
-#include "platform/midiin/midi_inbox.h"
-#include "platform/midiin/midi_relay.h"
-#include "platform/midiin/system_midi_in.h"
+#include "platform/jack/midi_relay.h"
+#include "platform/midi_inbox.h"
+#include "platform/system_midi_in.h"
+#include "support/test_midi_in.h"
 
 namespace vesko::testing {
 namespace {
 
-// Stands in for the system's MIDI sources: raw messages are read as the
-// system's are, then go to the sounder and the listener at once, as the
-// inbox hands them on; the time is the toolkit's clock.
-class TestMidiIn : public MidiInService {
+// The system's MIDI sources as far as the inbox: raw messages are read as
+// the system's are and stamped with the toolkit's clock.
+class RawMidiIn : public TestMidiIn {
  public:
-  explicit TestMidiIn(HeadlessToolkit& tk) : tk_(tk) {}
-  void setListener(Listener listener) override { listener_ = std::move(listener); }
-  void setSounder(Listener sounder) override { sounder_ = std::move(sounder); }
+  explicit RawMidiIn(HeadlessToolkit& tk) : tk_(tk) {}
   void send(std::vector<unsigned char> bytes, int source = 0) {
-    if (auto e = midiEventOf(bytes.data(), bytes.size())) deliver(*e, source);
+    if (auto e = midiEventOf(bytes.data(), bytes.size())) stamped(*e, source);
   }
-  void sourceGone(int source) { deliver({MidiInEvent::Type::SourceGone, 0, 0, 0, 0}, source); }
+  void sourceGone(int source) { stamped({MidiInEvent::Type::SourceGone, 0, 0, 0, 0}, source); }
 
  private:
-  void deliver(MidiInEvent e, int source) {
+  void stamped(MidiInEvent e, int source) {
     e.source = source;
     e.atMs = static_cast<double>(tk_.clockNs()) / 1e6;
-    sounder_(e);
-    listener_(e);
+    deliver(e);
   }
   HeadlessToolkit& tk_;
-  Listener listener_, sounder_;
 };
 
 // Every key a user sees lit (the mouse's pressed picture counts), by note.
@@ -46,7 +43,7 @@ std::string shownLit(HeadlessToolkit& tk, Win main) {
 
 class MidiInputTest : public ProgramTest {
  protected:
-  TestMidiIn midiIn{tk};
+  RawMidiIn midiIn{tk};
 
   struct Outcome {
     std::vector<std::string> sent;
@@ -62,9 +59,7 @@ class MidiInputTest : public ProgramTest {
   // Q (note 60) pressed and released; "pn" and "rn" mouse press and release
   // on key n; "tn" a pause of n ms.
   Outcome run(const std::string& script, int transpose = 0) {
-    ProgramOptions o;
-    o.midiIn = &midiIn;
-    start(o);
+    start({}, 2, &midiIn);
     st().transpose = static_cast<std::uint8_t>(transpose);
     tk.click(ctl("录音"));
     Outcome out;
@@ -117,19 +112,19 @@ TEST_F(MidiInputTest, ScriptsGiveTheBytesTheLightsAndTheScore) {
     int transpose = 0;
   };
   const Case cases[] = {
-      {"one note", "+60 t300 -60 t200", {"90 3C 64", "80 3C 00"}, "[60 ][][]", "60@4. 8 "},
+      {"one note", "+60 t300 -60 t200", {"90 3C 64", "80 3C 00"}, "[60 ][][]", "60@4 8 "},
       {"a chord let go in another order",
        "+60 +67 +64 t300 -64 -60 t100 -67 t200",
        {"90 3C 64", "90 43 64", "90 40 64", "80 40 00", "80 3C 00", "80 43 00"},
        "[60 64 67 ][67 ][][]",
-       "67@4 8 "},
+       "67@2 8 "},
       {"a chord spread over 30 ms, then a later note",
        "+60 t20 +64 t10 +62 t30 +55 t300 -55 -62 -64 -60",
        {"90 3C 64", "90 40 64", "90 3E 64", "90 37 64", "80 37 00", "80 3E 00", "80 40 00", "80 3C 00"},
        "[60 ][60 64 ][60 62 64 ][55 60 62 64 ][]",
-       "64@8 55@4. 8 "},
+       "64@8 55@4 8 "},
       {"legato", "+60 t300 +64 t200 -60 t100 -64 t200", {"90 3C 64", "90 40 64", "80 3C 00", "80 40 00"},
-       "[60 ][60 64 ][64 ][][]", "60@4. 64@4. 8 "},
+       "[60 ][60 64 ][64 ][][]", "60@4 64@4 8 "},
       {"velocities 1, 64 and 127", "+60/1 t100 -60 +62/64 t100 -62 +64/127 t100 -64",
        {"90 3C 01", "80 3C 00", "90 3E 40", "80 3E 00", "90 40 7F", "80 40 00"}, "[60 ][62 ][64 ][]",
        "60@8 62@8 64@8 8 "},
@@ -140,10 +135,10 @@ TEST_F(MidiInputTest, ScriptsGiveTheBytesTheLightsAndTheScore) {
        "c67/127 c1/90 b0 b16383 b8192 c7/20 c10/0 P5 c67/0",
        {"B0 43 7F", "B0 01 5A", "E0 00 00", "E0 7F 7F", "E0 00 40", "B0 43 00"}, "[]", ""},
       {"a computer key pressed and let go over a held MIDI note", "+60 t100 q t100 Q t100 -60",
-       {"90 3C 64", "90 3C 7F", "80 3C 00"}, "[60 ][60 ][60 ][]", "60@8 60@8 8 "},
+       {"90 3C 64", "90 3C 7F", "80 3C 00"}, "[60 ][60 ][60 ][]", "60@8 60@4 8 "},
       {"a computer key over a MIDI chord", "+64 +67 t100 q t100 Q t100 -64 -67",
        {"90 40 64", "90 43 64", "90 3C 7F", "80 3C 00", "80 40 00", "80 43 00"},
-       "[64 67 ][60 64 67 ][64 67 ][]", "67@8 60@8 "},
+       "[64 67 ][60 64 67 ][64 67 ][]", "67@8 60@4 "},
       // The mouse-press step closes nothing, as after a held computer key.
       {"a mouse click over a held MIDI note", "+64 t100 p60 t100 r60 t100 -64",
        {"90 40 64", "90 3C 7F", "80 3C 00", "80 40 00"}, "[64 ][60 64 ][64 ][]", "64@60@8 8 "},
@@ -151,16 +146,16 @@ TEST_F(MidiInputTest, ScriptsGiveTheBytesTheLightsAndTheScore) {
        {"90 3C 64", "90 40 64", "B0 40 7F", "E0 10 4E", "80 3C 00", "80 40 00", "E0 00 40", "B0 40 00"},
        "[60 64 ][][]", "64@8 8 "},
       {"another source's note-off ends nothing", "+60 /60 t100 -60 t100 x1 t100",
-       {"90 3C 64", "90 3C 64", "80 3C 00"}, "[60 ][60 ][][]", "60@8 8 "},
+       {"90 3C 64", "90 3C 64", "80 3C 00"}, "[60 ][60 ][][]", "60@4 8 "},
       {"the same note struck twice, the transposition changed between", "+60 t100 T7 +60 t100 -60",
        {"90 3C 64", "80 3C 00", "90 43 64", "80 43 00"}, "[60 ][60 ][]", "60@8 60@8 8 "},
       {"note-off of a note not held", "+60 t100 -62 t200 -60", {"90 3C 64", "80 3C 00"}, "[60 ][60 ][]",
-       "60@4. 8 "},
+       "60@4 8 "},
       {"notes without a key sound and record", "+30 t300 -30 +127 t100 -127",
-       {"90 1E 64", "80 1E 00", "90 7F 64", "80 7F 00"}, "[][][]", "30@4. 127@8 8 "},
+       {"90 1E 64", "80 1E 00", "90 7F 64", "80 7F 00"}, "[][][]", "30@4 127@8 8 "},
       {"note 0 is left alone", "+0 t100 -0", {}, "[][]", ""},
-      {"transposed", "+60 t300 -60", {"90 41 64", "80 41 00"}, "[60 ][]", "60@4. 8 ", 5},
-      {"transposed beyond the MIDI range", "+96 t300 -96", {}, "[96 ][]", "96@4. 8 ", 87},
+      {"transposed", "+60 t300 -60", {"90 41 64", "80 41 00"}, "[60 ][]", "60@4 8 ", 5},
+      {"transposed beyond the MIDI range", "+96 t300 -96", {}, "[96 ][]", "96@4 8 ", 87},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,9 +169,7 @@ TEST_F(MidiInputTest, ScriptsGiveTheBytesTheLightsAndTheScore) {
 // After the media player took the device, the first MIDI note brings the
 // keyboard's device back and sounds every note still held.
 TEST_F(MidiInputTest, ANoteBringsTheDeviceBack) {
-  ProgramOptions o;
-  o.midiIn = &midiIn;
-  start(o);
+  start({}, 2, &midiIn);
   midiIn.send({0x90, 60, 90});
   app->midi.closeDevice();
   log->clear();
@@ -187,9 +180,7 @@ TEST_F(MidiInputTest, ANoteBringsTheDeviceBack) {
 // A key lit by the computer keyboard or by playback is not the MIDI note's:
 // a note without a key leaves it lit.
 TEST_F(MidiInputTest, ANoteWithoutAKeyLeavesAnotherLightAlone) {
-  ProgramOptions o;
-  o.midiIn = &midiIn;
-  start(o);
+  start({}, 2, &midiIn);
   tk.keyPress(app->main, 81);  // Q: 60
   midiIn.send({0x90, 100, 90});
   midiIn.send({0x80, 100, 0});
@@ -254,19 +245,23 @@ TEST(MidiInbox, HandsEveryEventOverInOrder) {
       got.push_back(e.note * 128 + e.velocity);
       offThread |= std::this_thread::get_id() != toolkitThread;
     });
+    // A lost event must fail the case, not leave it waiting for ever.
+    std::atomic<bool> givenUp{false};
     std::thread producer([&] {
-      for (int i = 0; i < kEvents; ++i) {
+      for (int i = 0; i < kEvents && !givenUp; ++i) {
         const MidiInEvent e{MidiInEvent::Type::NoteOn, (i / 128) % 128, i % 128};
         if (throughRelay) {
-          while (!relay.push(e)) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
+          while (!relay.push(e) && !givenUp) std::this_thread::yield();  // a full ring: the test waits, JACK would drop
         } else {
           inbox.push(e);
         }
       }
     });
-    while (got.size() < static_cast<std::size_t>(kEvents)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (got.size() < static_cast<std::size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
       if (tk.runPosted() == 0) std::this_thread::yield();
     }
+    givenUp = true;
     producer.join();
     tk.runPosted();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEvents));

@@ -4,6 +4,8 @@
 #include "files/open_save.h"
 #include "platform/file_io.h"
 #include "platform/headless/fake_audio_export.h"
+#include "score/note_schedule.h"
+#include "score/score_text.h"
 
 namespace vesko::testing {
 namespace {
@@ -24,11 +26,89 @@ class OpenSaveTest : public ProgramTest {
   std::string bytesOf(const std::string& p) const { return readWholeFile(p).value_or("<none>"); }
 };
 
-TEST_F(OpenSaveTest, SaveWithNothingRecordedDoesNothing) {
+TEST_F(OpenSaveTest, SaveWithNothingRecordedSaysSo) {
   tk.answerFileDialog(path("a.txt"));
   ASSERT_TRUE(tk.click(ctl("保存")));
   EXPECT_TRUE(tk.fileDialogs().empty());
-  EXPECT_TRUE(tk.messageBoxes().empty());
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);
+  EXPECT_EQ(tk.messageBoxes()[0].text, kNothingToSaveText);
+  EXPECT_EQ(tk.messageBoxes()[0].flags, kMbInformation);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A recording not saved since it was made is not thrown away without a word:
+// ✕ and 打开 ask first, and each answer does what it says.
+struct UnsavedCase {
+  const char* what;
+  const char* button;
+  int answer;
+  std::vector<std::optional<std::string>> dialogs;  // the save dialog's answer, then the open dialog's
+  bool goesOn;  // the program ends, or the open dialog shows
+  bool saved;
+};
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.what; }
+
+class UnsavedRecordingTest : public OpenSaveTest, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedRecordingTest, IsOfferedForSavingFirst) {
+  const UnsavedCase& c = GetParam();
+  ASSERT_TRUE(tk.click(ctl("录音")));
+  tk.keyPress(app->main, 81);
+  tk.advance(300);
+  tk.keyRelease(app->main, 81);
+  ASSERT_TRUE(tk.click(ctl("录音")));
+  const std::string recording = st().scoreText;
+  tk.answerMessageBox(c.answer);
+  for (const auto& d : c.dialogs) tk.answerFileDialog(d ? std::optional(path(d->c_str())) : d);
+  ASSERT_TRUE(tk.click(ctl(c.button)));
+
+  ASSERT_FALSE(tk.messageBoxes().empty());
+  EXPECT_EQ(tk.messageBoxes()[0].text, kAskSaveText);
+  EXPECT_EQ(tk.messageBoxes()[0].flags, kMbSaveQuestion);
+  EXPECT_EQ(tk.messageBoxes()[0].caption, "信息：");
+  EXPECT_EQ(tk.fileDialogs().size(), c.dialogs.size());
+  EXPECT_EQ(bytesOf(path("take.txt")), c.saved ? "vmid\r\n4\r\n" + trimEnd(recording) : "<none>");
+  if (std::string(c.button) == "退出") {
+    EXPECT_EQ(tk.ended(), c.goesOn);
+  } else {
+    // Staying keeps everything as it was; going on opens as ever.
+    EXPECT_EQ(st().scoreText, c.goesOn ? "" : recording);
+    EXPECT_EQ(st().playMode, c.goesOn ? 1 : 0);
+  }
+}
+
+const std::optional<std::string> kCancelled;
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnsavedRecordingTest,
+    ::testing::Values(UnsavedCase{"exit, 保存", "退出", kMbOk, {"take.txt"}, true, true},
+                      UnsavedCase{"exit, 保存 cancelled in the dialog", "退出", kMbOk, {kCancelled}, false, false},
+                      UnsavedCase{"exit, 保存 failing", "退出", kMbOk, {"gone/take.txt"}, false, false},
+                      UnsavedCase{"exit, 不保存", "退出", kMbDiscard, {}, true, false},
+                      UnsavedCase{"exit, 取消", "退出", kMbCancel, {}, false, false},
+                      UnsavedCase{"open, 保存", "打开", kMbOk, {"take.txt", "/m/song.mid"}, true, true},
+                      UnsavedCase{"open, 保存 cancelled in the dialog", "打开", kMbOk, {kCancelled}, false, false},
+                      UnsavedCase{"open, 不保存", "打开", kMbDiscard, {"/m/song.mid"}, true, false},
+                      UnsavedCase{"open, 取消", "打开", kMbCancel, {}, false, false}));
+
+TEST_F(OpenSaveTest, ASavedRecordingIsDroppedWithoutAQuestion) {
+  st().scoreText = "60@4 ";
+  tk.answerFileDialog(path("a.txt"));
+  tk.click(ctl("保存"));
+  tk.answerFileDialog("/m/song.mid");
+  tk.click(ctl("打开"));
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);  // 保存文件成功 only
+  EXPECT_TRUE(st().scoreText.empty());
+  // Recording on after a save makes it unsaved again.
+  st().scoreText = "60@4 ";
+  st().savedScore = "60@4 ";
+  st().scoreText += "62@8 ";
+  tk.answerMessageBox(kMbCancel);
+  tk.click(ctl("退出"));
+  EXPECT_FALSE(tk.ended());
+  EXPECT_EQ(tk.messageBoxes().back().text, kAskSaveText);
+  st().scoreText.clear();
+  tk.click(ctl("退出"));
+  EXPECT_TRUE(tk.ended());
 }
 
 TEST_F(OpenSaveTest, TheExtensionChoosesTheFormat) {
@@ -101,6 +181,7 @@ TEST_F(OpenSaveTest, OpenOnlyChoosesAndSetsThePlayMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer.value_or("cancel"));
     st().scoreText = "60@4 ";
+    st().savedScore = st().scoreText;  // saved: nothing to ask
     st().playMode = 0;
     tk.answerFileDialog(c.answer);
     tk.click(ctl("打开"));
@@ -118,6 +199,23 @@ TEST_F(OpenSaveTest, OpenCancelledAfterAMidiChoiceKeepsMode1) {
   tk.click(ctl("打开"));
   EXPECT_EQ(st().playMode, 1);
   EXPECT_EQ(tk.fileName(ctl("通用对话框1")), "/m/x.mid");
+}
+
+// The entries the dialogs list, in order, the first one chosen: what each
+// command can read or write, from the table the extension rules use.
+TEST_F(OpenSaveTest, TheDialogsListWhatEachCommandTakes) {
+  tk.answerFileDialog(std::nullopt);
+  tk.click(ctl("打开"));
+  st().scoreText = "60@4 ";
+  tk.answerFileDialog(std::nullopt);
+  tk.click(ctl("保存"));
+  ASSERT_EQ(tk.fileDialogs().size(), 2u);
+  const std::vector<FileFilter> open = {{"MIDI文本文件", "txt"}, {"", "mid"}};
+  std::vector<FileFilter> save = open;
+  save.insert(save.end(), {{"WAV 音频", "wav"}, {"FLAC 音频", "flac"}, {"Ogg Vorbis 音频", "ogg"},
+                           {"通用MIDI文件", "mid"}, {"简谱 PDF", "pdf"}, {"简谱图片", "png"}});
+  EXPECT_EQ(tk.fileDialogs()[0].filters, open);
+  EXPECT_EQ(tk.fileDialogs()[1].filters, save);
 }
 
 class SaveAudioTest : public OpenSaveTest {
@@ -174,7 +272,12 @@ TEST_F(SaveAudioTest, AFailedRenderSaysSo) {
 }
 
 TEST_F(SaveAudioTest, ALongRenderShowsProgressAndCanBeCancelled) {
-  exporter.busyPolls = 800;  // polled every millisecond: longer than half a second
+  // Polled once per millisecond of the clock: done at the 500th poll is
+  // half a second, still busy then is longer.
+  exporter.busyPolls = 500;
+  save("quick.wav");
+  EXPECT_TRUE(tk.progressDialogs().empty());
+  exporter.busyPolls = 501;
   save("slow.wav");
   ASSERT_EQ(tk.progressDialogs().size(), 1u);
   EXPECT_EQ(tk.progressDialogs().front(), kSavingAudioText);
@@ -184,7 +287,7 @@ TEST_F(SaveAudioTest, ALongRenderShowsProgressAndCanBeCancelled) {
   tk.cancelNextProgress();
   save("cancelled.wav");
   EXPECT_EQ(exporter.cancels, 1);
-  EXPECT_EQ(tk.messageBoxes().size(), 1u);  // nothing said about a cancelled save
+  EXPECT_EQ(tk.messageBoxes().size(), 2u);  // nothing said about a cancelled save
   EXPECT_EQ(st().scoreText, "60@4 62@8 ");
 }
 
@@ -193,7 +296,8 @@ TEST_F(SaveAudioTest, NothingRecordedRendersNothing) {
   save("a.wav");
   EXPECT_TRUE(exporter.started.empty());
   EXPECT_TRUE(tk.fileDialogs().empty());
-  EXPECT_TRUE(tk.messageBoxes().empty());
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);
+  EXPECT_EQ(tk.messageBoxes()[0].text, kNothingToSaveText);
 }
 
 }  // namespace

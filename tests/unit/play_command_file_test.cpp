@@ -1,6 +1,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "files/midi_writer.h"
 #include "files/score_file.h"
 #include "platform/file_io.h"
@@ -99,17 +102,106 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"MIDI file without a track length", 1, "short.mid",
                                   "MThd\0\0\0\6\0\1\0\1\0\x30MTrk\0\0\0", 21, "无法读取MIDI文件！", 16}));
 
+// Files that are not regular files, or far too large, are refused at once
+// with the format's own message: nothing waits for a writer or reads
+// without end on the window's thread.
+struct SpecialCase {
+  const char* name;
+  int mode;
+  const char* file;
+  enum Kind { Fifo, Device, Oversized, Folder } kind;
+};
+void PrintTo(const SpecialCase& c, std::ostream* os) { printAsName(c.name, os); }
+
+class PlayCommandSpecialFileTest : public PlayCommandFileTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(PlayCommandSpecialFileTest, IsRefusedAtOnce) {
+  const SpecialCase& c = GetParam();
+  start();
+  const fs::path path = dir / c.file;
+  switch (c.kind) {
+    case SpecialCase::Fifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case SpecialCase::Device:  // endless zeros
+      fs::create_symlink("/dev/zero", path);
+      break;
+    case SpecialCase::Oversized: {
+      // A valid start, then a hole: one byte over the bound, without the disk.
+      write(c.file, c.mode == 2 ? scoreFileBytes(4, "60@4") : midiFileBytes("60@4 "));
+      fs::resize_file(path, kReadLimit + 1);
+      break;
+    }
+    case SpecialCase::Folder:
+      fs::create_directory(path);
+      break;
+  }
+  playFile(c.mode, path.string());
+  ASSERT_EQ(tk.messageBoxes().size(), 1u);
+  EXPECT_EQ(tk.messageBoxes()[0].text, c.mode == 2 ? "不是VeskoMIDI音乐文本文件！" : "无法读取MIDI文件！");
+  EXPECT_EQ(tk.messageBoxes()[0].flags, 16);
+  EXPECT_FALSE(tk.checked(ctl("播放")));
+  EXPECT_TRUE(media.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayCommandFiles, PlayCommandSpecialFileTest,
+    ::testing::Values(SpecialCase{"FIFO named as a score", 2, "fifo.txt", SpecialCase::Fifo},
+                      SpecialCase{"FIFO named as MIDI", 1, "fifo.mid", SpecialCase::Fifo},
+                      SpecialCase{"device named as a score", 2, "zero.txt", SpecialCase::Device},
+                      SpecialCase{"device named as MIDI", 1, "zero.mid", SpecialCase::Device},
+                      SpecialCase{"oversized score", 2, "huge.txt", SpecialCase::Oversized},
+                      SpecialCase{"oversized MIDI", 1, "huge.mid", SpecialCase::Oversized},
+                      SpecialCase{"folder named as a score", 2, "folder.txt", SpecialCase::Folder},
+                      SpecialCase{"folder named as MIDI", 1, "folder.mid", SpecialCase::Folder}));
+
 TEST_F(PlayCommandFileTest, OneTrackMidiFileIsImportedAndPlayedWithTheKeys) {
   start();
   const std::string path = write("song.mid", midiFileBytes("60@4 62@8 "));
   playFile(1, path);
   EXPECT_EQ(st().importedScore, "60@4 62@8 p@2");
   EXPECT_EQ(readScoreFile(path + ".txt").score, "60@4 62@8 p@2");
-  EXPECT_FALSE(fs::exists(path + ".bak"));
   tk.advance(290);
   EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F", "80 3C 00", "90 3E 7F"}));
   EXPECT_EQ(tk.picture(key(62)), "key_white_lit");
   EXPECT_TRUE(media.calls.empty());
+}
+
+// The import works in memory: the names beside the file that the user's own
+// files may bear are never written over or removed, and a folder that
+// cannot be written still plays the file.
+TEST_F(PlayCommandFileTest, ImportLeavesTheUsersFilesBesideItAlone) {
+  struct Case {
+    const char* what;
+    bool ownTxt;
+    bool ownBak;
+    bool readOnlyFolder;
+  };
+  for (const Case& c : {Case{"nothing beside it", false, false, false}, Case{"the user's .txt and .bak", true, true, false},
+                        Case{"read-only folder", false, false, true}}) {
+    SCOPED_TRACE(c.what);
+    start();
+    const fs::path folder = dir / c.what;
+    fs::create_directories(folder);
+    const std::string path = (folder / "song.mid").string();
+    std::ofstream(path, std::ios::binary) << midiFileBytes("60@4 62@8 ");
+    if (c.ownTxt) std::ofstream(path + ".txt", std::ios::binary) << "my notes";
+    if (c.ownBak) std::ofstream(path + ".bak", std::ios::binary) << "my backup";
+    if (c.readOnlyFolder) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    playFile(1, path);
+    if (c.readOnlyFolder) fs::permissions(folder, fs::perms::owner_all);
+
+    EXPECT_EQ(st().importedScore, "60@4 62@8 p@2");
+    EXPECT_TRUE(tk.messageBoxes().empty());
+    tk.advance(50);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"90 3C 7F"}));
+    EXPECT_EQ(readWholeFile(path + ".txt").value_or("<none>"),
+              c.ownTxt ? "my notes"
+              : c.readOnlyFolder && ::geteuid() != 0 ? "<none>"  // root writes anyway
+                                                     : scoreFileBytes(4, "60@4 62@8 p@2"));
+    EXPECT_EQ(readWholeFile(path + ".bak").value_or("<none>"), c.ownBak ? "my backup" : "<none>");
+    tk.click(ctl("停止播放"));
+  }
 }
 
 TEST_F(PlayCommandFileTest, OtherMidiFilesGoToTheMediaPlayerWhenTheUserAgrees) {

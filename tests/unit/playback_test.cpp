@@ -139,16 +139,21 @@ TEST_P(PlaybackNotationTest, OneNoteShowsItsDigitAndDots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaybackNotes, PlaybackNotationTest,
-                         ::testing::Values(NotationCase{61, {" 1", "  ", "  ", "  ", "  "}},
-                                           NotationCase{96, {" 1", "  ", "  ", "  ", "  "}},
+                         ::testing::Values(NotationCase{61, {"#1", "  ", "  ", "  ", "  "}},
+                                           NotationCase{70, {"#6", "  ", "  ", "  ", "  "}},
+                                           NotationCase{37, {"#1", "  ", "  ", " .", " ."}},
+                                           NotationCase{54, {"#4", "  ", "  ", " .", "  "}},
+                                           NotationCase{92, {"#5", " .", " .", "  ", "  "}},
+                                           NotationCase{96, {" 1", " .", " .", "  ", "  "}},
                                            NotationCase{36, {" 1", "  ", "  ", " .", " ."}},
                                            NotationCase{95, {" 7", " .", " .", "  ", "  "}},
                                            NotationCase{50, {" 2", "  ", "  ", " .", "  "}},
                                            NotationCase{71, {" 7", "  ", "  ", "  ", "  "}},
                                            NotationCase{77, {" 4", "  ", " .", "  ", "  "}},
-                                           NotationCase{120, {" 1", "  ", "  ", "  ", "  "}}));
+                                           NotationCase{120, {" 1", " .", " .", "  ", "  "}},
+                                           NotationCase{30, {"#4", "  ", "  ", " .", " ."}}));
 
-TEST_F(PlaybackTest, EleventhNoteFillsTheLineAndTwelfthStartsANewOne) {
+TEST_F(PlaybackTest, EleventhNoteFillsTheLineWithItsDotsAndTwelfthStartsANewOne) {
   start();
   startPlayback(*app, "60@32 62@32 64@32 65@32 67@32 69@32 71@32 72@32 74@32 76@32 77@32 79@32");
   tk.advance(50 + 9 * 30);
@@ -158,8 +163,10 @@ TEST_F(PlaybackTest, EleventhNoteFillsTheLineAndTwelfthStartsANewOne) {
   EXPECT_EQ(n.high2, std::string(20, ' '));
   tk.advance(30);
   EXPECT_EQ(n.digits, " 1 2 3 4 5 6 7 1 2 3 4");
-  for (const std::string* line : {&n.high2, &n.high1, &n.low1, &n.low2}) EXPECT_EQ(*line, "");
-  EXPECT_EQ(tk.caption(ctl("高1")), "");
+  // The 11th note keeps the line's dots and adds its own.
+  EXPECT_EQ(n.high1, "               . . . .");
+  EXPECT_EQ(n.high2, std::string(22, ' '));
+  EXPECT_EQ(tk.caption(ctl("高1")), "               . . . .");
   tk.advance(30);
   EXPECT_EQ(n.digits, " 5");
   EXPECT_EQ(n.high2, "  ");

@@ -126,7 +126,7 @@ TEST_F(SettingsTest, ConfirmReopensTheDeviceAndSendsTheInstrument) {
 }
 
 TEST_F(SettingsTest, ConfirmWithoutAnyDevice) {
-  start({.devices = 0});
+  start({}, 0);
   openSettings();
   EXPECT_EQ(tk.currentItem(settings("设备名组合框1")), -1);
   tk.click(settings("按钮1"));

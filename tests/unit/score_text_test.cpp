@@ -220,14 +220,14 @@ TEST(ScoreTextPeriod, RecordedScoreWithTailEndsInAHalfRest) {
   EXPECT_EQ(tokenPeriod(last.kind, last.symbol), 480);
 }
 
-TEST(QuantiseTicks, PicksTheFirstMatchingRow) {
+// The slot is read as a number of 100 ms ticks; the symbol is the one of
+// the recorder's whose note period is nearest, ties going to the longer.
+TEST(QuantiseTicks, NearestNotePeriod) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "8"},       {"0", "8"},      {"1", "8"},       {"2", "8"},      {"-1", "8"},
-      {"3", "4."},     {"4", "4"},      {"4.", "4"},      {"5", "2."},     {"6", "2."},
-      {"7", "2"},      {"8", "2"},      {"9", "1."},      {"10", "1."},    {"11", "1"},
-      {"12", "1"},     {"13", "1."},    {"100", "1."},    {"2.5", "1."},   {"3.5", "1."},
-      {"2.00000005", "8"}, {"2.99999995", "4."}, {"4.00000005", "4"}, {"6.00000005", "2."},
-      {"8.0000002", "1."}, {"10.00000005", "1."}, {"12.00000005", "1"}, {"1e400", "1."},
+      {"", "8"},       {"0", "8"},      {"1", "8"},     {"-1", "8"},     {"-1e400", "8"},  {"1.79", "8"},
+      {"1.81", "4"},   {"3", "4"},      {"3.5", "4"},   {"3.7", "2"},    {"4.", "2"},      {"5.9", "2"},
+      {"6", "4."},     {"8.3", "4."},   {"8.5", "1"},   {"11.9", "1"},   {"12", "2."},     {"21.5", "2."},
+      {"21.7", "1."},  {"100", "1."},   {"1e400", "1."},
   };
   for (const auto& [slot, symbol] : cases) {
     SCOPED_TRACE("slot '" + slot + "'");

@@ -43,7 +43,7 @@ TEST_F(StartupTest, StateAfterStartUp) {
 }
 
 TEST_F(StartupTest, NoDeviceLeavesTheListEmptyAndStartsSilently) {
-  start({.devices = 0});
+  start({}, 0);
   EXPECT_EQ(tk.itemCount(ctl("设备名组合框")), 0);
   EXPECT_EQ(tk.currentItem(ctl("设备名组合框")), -1);
   EXPECT_FALSE(midi->isDeviceOpen());

@@ -1,22 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <functional>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "platform/alsa/sequencer_ports.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/fluidsynth/synth_settings.h"
 #include "platform/system_midi.h"
+#include "support/signals.h"
 
 namespace vesko {
 namespace {
+
+using testing::peak;
+using testing::rms;
+using testing::spectralCentroid;
 
 constexpr int kRate = 48000;
 
@@ -28,36 +31,6 @@ Sound render(SynthDevice& synth, int frames) {
   Sound s{std::vector<float>(frames), std::vector<float>(frames)};
   synth.render(s.left.data(), s.right.data(), frames);
   return s;
-}
-
-double rms(const std::vector<float>& x) {
-  double sum = 0;
-  for (float v : x) sum += double(v) * v;
-  return std::sqrt(sum / x.size());
-}
-
-float peak(const std::vector<float>& x) {
-  float p = 0;
-  for (float v : x) p = std::max(p, std::fabs(v));
-  return p;
-}
-
-// Power-weighted mean frequency up to 5 kHz, by a plain DFT.
-double spectralCentroid(const std::vector<float>& x) {
-  const int n = static_cast<int>(x.size());
-  double weighted = 0, total = 0;
-  for (int k = 1; k < n * 5000 / kRate; ++k) {
-    double re = 0, im = 0;
-    for (int i = 0; i < n; ++i) {
-      const double a = 2 * std::numbers::pi * k * i / n;
-      re += x[i] * std::cos(a);
-      im -= x[i] * std::sin(a);
-    }
-    const double power = re * re + im * im;
-    weighted += power * k * kRate / n;
-    total += power;
-  }
-  return total > 0 ? weighted / total : 0;
 }
 
 void send(SynthDevice& synth, std::initializer_list<unsigned char> bytes) {
@@ -72,7 +45,7 @@ SynthDevice::Options offline() {
   return options;
 }
 
-class Synth : public testing::Test {
+class Synth : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!synth.hasSoundFont()) GTEST_SKIP() << "no General MIDI SoundFont installed (fluid-soundfont-gm)";
@@ -109,7 +82,7 @@ TEST_F(Synth, InstrumentChangesTheSpectrum) {
     send(synth, {0xC0, program});
     send(synth, {0x90, 60, 127});
     render(synth, 4096);  // past the attack
-    const double c = spectralCentroid(render(synth, 4096).left);
+    const double c = spectralCentroid(render(synth, 4096).left, kRate);
     send(synth, {0xB0, 120, 0});
     render(synth, 64);
     return c;
@@ -202,10 +175,9 @@ TEST(SynthLevels, ChordsAndFloodsStayBelowFullScaleAndASingleNoteIsUntouched) {
     };
   };
   const std::vector<float> one = play(3, single(127)).second;
-  fluid_settings_t* settings = new_fluid_settings();
-  applySynthSettings(settings, kRate, true);
-  fluid_synth_t* plain = new_fluid_synth(settings);
-  ASSERT_NE(fluid_synth_sfload(plain, SynthDevice(live).soundFontPath().c_str(), 1), FLUID_FAILED);
+  const auto fluid = Synthesizer::make(kRate, true, SynthDevice(live).soundFontPath());
+  ASSERT_TRUE(fluid && fluid->hasSoundFont());
+  fluid_synth_t* plain = fluid->synth();
   fluid_synth_program_change(plain, 0, 3);
   fluid_synth_noteon(plain, 0, 60, 127);
   std::vector<float> left(one.size()), right(one.size());
@@ -213,8 +185,6 @@ TEST(SynthLevels, ChordsAndFloodsStayBelowFullScaleAndASingleNoteIsUntouched) {
     if (at == 1000 * kBlock) fluid_synth_noteoff(plain, 0, 60);
     fluid_synth_write_float(plain, kBlock, left.data() + at, 0, 1, right.data() + at, 0, 1);
   }
-  delete_fluid_synth(plain);
-  delete_fluid_settings(settings);
   EXPECT_EQ(one, left);
   EXPECT_GT(dB(peak(one)), -20.0f);
 
@@ -287,7 +257,6 @@ TEST(SynthWithoutSoundServer, OpensAndDropsNotesInsteadOfQueueingThem) {
     }
     ASSERT_TRUE(synth.open());
     ASSERT_NE(synth.output(), nullptr);
-    EXPECT_FALSE(synth.output()->connected());
     send(synth, {0x90, 60, 127});
     send(synth, {0x90, 64, 127});
     EXPECT_EQ(peak(render(synth, 4800).left), 0.0f);

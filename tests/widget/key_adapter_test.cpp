@@ -43,8 +43,10 @@ class KeyAdapterTest : public ::testing::Test {
   void release(quint32 sc, int key, quint64 ts, bool ar = false, Qt::KeyboardModifiers m = Qt::NoModifier) {
     send(QEvent::KeyRelease, sc, key, ar, ts, m);
   }
-  // Lets held-back releases go out.
-  void settle() { QTest::qWait(30); }
+  // Waits until `events` key events have come (a held-back release goes out
+  // on a timer), five seconds at the most; a shortfall shows in the
+  // comparison that follows.
+  void settle(std::size_t events) { (void)QTest::qWaitFor([&] { return seen.size() >= events; }, 5000); }
 };
 
 TEST_F(KeyAdapterTest, AutoRepeatComesAsPressesOnlyWithOrWithoutTheFlag) {
@@ -54,7 +56,7 @@ TEST_F(KeyAdapterTest, AutoRepeatComesAsPressesOnlyWithOrWithoutTheFlag) {
   release(52, Qt::Key_Z, 1700, false);  // the flag wrongly missing; equal timestamps
   press(52, Qt::Key_Z, 1700, false);
   release(52, Qt::Key_Z, 1900);  // the real release
-  settle();
+  settle(4);
   EXPECT_EQ(seen, (std::vector<std::string>{"+90", "+90", "+90", "-90"}));
 }
 
@@ -63,7 +65,7 @@ TEST_F(KeyAdapterTest, AReleaseAndANewPressAtAnotherTimeAreTwoKeystrokes) {
   release(52, Qt::Key_Z, 1100);
   press(52, Qt::Key_Z, 1150);
   release(52, Qt::Key_Z, 1250);
-  settle();
+  settle(4);
   EXPECT_EQ(seen, (std::vector<std::string>{"+90", "-90", "+90", "-90"}));
 }
 
@@ -76,7 +78,7 @@ TEST_F(KeyAdapterTest, PhysicalKeysDecideTheCodeWhateverShiftMakesOfThem) {
   // A letter that another layout would name differently still plays Z's note.
   press(52, Qt::Key_Y, 1300);
   release(52, Qt::Key_Y, 1400);
-  settle();
+  settle(6);
   EXPECT_EQ(seen, (std::vector<std::string>{"+16", "+189", "-189", "-16", "+90", "-90"}));
 }
 
@@ -84,7 +86,7 @@ TEST_F(KeyAdapterTest, EventsKeepTheirOrderAcrossAHeldBackRelease) {
   press(52, Qt::Key_Z, 1000);
   release(52, Qt::Key_Z, 1100);
   press(53, Qt::Key_X, 1101);  // X right after Z's release: Z's release comes first
-  settle();
+  settle(3);
   EXPECT_EQ(seen, (std::vector<std::string>{"+90", "-90", "+88"}));
 }
 
@@ -94,7 +96,7 @@ TEST_F(KeyAdapterTest, LosingTheFocusReleasesTheHeldKeys) {
   QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
   QApplication::sendEvent(tk.windowWidget(w), &out);
   // The release that X sends when the focus comes back finds nothing held.
-  settle();
+  settle(4);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.end()), (std::vector<std::string>{"-81", "-90"}));
 }
@@ -110,7 +112,7 @@ TEST_F(KeyAdapterTest, KeysOutsideThePlacesHaveNoTableCodeAndAreStillDelivered) 
   press(94, Qt::Key_Less, 1050);  // the extra key of a 105-key keyboard: no code at all
   release(94, Qt::Key_Less, 1060);
   release(52, Qt::Key_Z, 1070);
-  settle();
+  settle(8);
   EXPECT_EQ(seen, (std::vector<std::string>{"+90", "+103", "-103", "+91", "-91", "+0", "-0", "-90"}));
 }
 
@@ -120,7 +122,7 @@ TEST_F(KeyAdapterTest, TwoKeysWithoutACodeAreTwoKeys) {
   press(0, Qt::Key_F14, 1010);
   release(0, Qt::Key_F13, 1020);
   release(0, Qt::Key_F14, 1030);
-  settle();
+  settle(4);
   EXPECT_EQ(seen, (std::vector<std::string>{"+0", "+0", "-0", "-0"}));
 }
 

@@ -11,6 +11,7 @@
 
 #include "qt_program.h"
 #include "app/keyboard.h"
+#include "display/splash_about.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace vesko::testing {
@@ -26,7 +27,7 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), QSize(786, 325));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Vesko电子琴1.0"));
-  // Knobs: their tops come from the test mixer's full lines (72 for both).
+  // Knobs: their tops come from the harness's full mixer lines (72 for both).
   struct Case { const char* name; QRect place; bool visible; };
   const Case cases[] = {
       {"外形框1", {64, 195, 648, 111}, true},   {"录音", {304, 157, 32, 21}, true},
@@ -60,6 +61,15 @@ TEST_F(QtProgram, ControlsSitWhereTheWindowLayoutPutsThem) {
   EXPECT_EQ(bed->childAt(280, 30), tk.widgetOf(tk.findByTag(app->main, 62)));
 }
 
+// The shape picture is narrower than the window: what lies beyond it is cut
+// away too.
+TEST_F(QtProgram, TheWindowIsCutToItsShapePicture) {
+  const QRect kept = tk.windowWidget(app->main)->mask().boundingRect();
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_LE(kept.right(), 781);
+  EXPECT_LE(kept.bottom(), 324);
+}
+
 TEST_F(QtProgram, ScreenshotShowsTheArtwork) {
   QWidget* window = tk.windowWidget(app->main);
   QTest::qWait(50);
@@ -73,21 +83,38 @@ TEST_F(QtProgram, ScreenshotShowsTheArtwork) {
   if (const char* out = std::getenv("VESKO_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
 }
 
+// Closing another window only destroys it; closing the program's own
+// window ends the message loop.
+TEST_F(QtProgram, ClosingTheMainWindowEndsTheProgram) {
+  const Win about = tk.loadWindow(aboutWindowDef(), false);
+  tk.windowWidget(about)->close();
+  EXPECT_FALSE(tk.isWindowCreated(about));
+  EXPECT_TRUE(tk.isWindowCreated(app->main));
+  QTimer::singleShot(0, [&] { tk.windowWidget(app->main)->close(); });
+  // A loop that the close did not end runs into this instead.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(5000);
+  EXPECT_EQ(tk.runMessageLoop(), 0);
+}
+
 // What the user sees of a message box: the caption "信息：", the icon its
-// flags ask for, and OK (with Cancel for 65).
+// flags ask for, and OK (with Cancel for 65; 保存, 不保存 and 取消 for 35).
 TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
   QtToolkit tk{*qApp};
-  struct Case { int flags; QMessageBox::Icon icon; QMessageBox::StandardButtons buttons; };
+  struct Case { int flags; QMessageBox::Icon icon; QStringList buttons; };
   const Case cases[] = {
-      {kMbError, QMessageBox::Critical, QMessageBox::Ok},
-      {kMbWarning, QMessageBox::Warning, QMessageBox::Ok},
-      {kMbInformation, QMessageBox::Information, QMessageBox::Ok},
-      {kMbOkCancel, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+      {kMbError, QMessageBox::Critical, {QStringLiteral("确定")}},
+      {kMbWarning, QMessageBox::Warning, {QStringLiteral("确定")}},
+      {kMbInformation, QMessageBox::Information, {QStringLiteral("确定")}},
+      {kMbOkCancel, QMessageBox::Information, {QStringLiteral("确定"), QStringLiteral("取消")}},
+      {kMbSaveQuestion, QMessageBox::Question, {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}},
   };
   for (const Case& c : cases) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    QStringList buttons;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -96,15 +123,18 @@ TEST(QtMessageBox, CaptionIconAndButtonsFollowTheFlags) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
-      buttons = box->standardButtons();
-      box->button(QMessageBox::Ok)->click();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
+      (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Save))->click();
     });
     poll.start(10);
     EXPECT_EQ(tk.messageBox("无法读取MIDI文件！", c.flags), kMbOk);
     EXPECT_EQ(title, QStringLiteral("信息：")) << c.flags;
     EXPECT_EQ(text, QStringLiteral("无法读取MIDI文件！")) << c.flags;
     EXPECT_EQ(icon, c.icon) << c.flags;
-    EXPECT_EQ(buttons, c.buttons) << c.flags;
+    buttons.sort();
+    QStringList want = c.buttons;
+    want.sort();
+    EXPECT_EQ(buttons, want) << c.flags;
   }
 }
 

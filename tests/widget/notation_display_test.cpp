@@ -60,22 +60,41 @@ std::vector<Blob> inkBlobs(const QImage& shot) {
 
 struct Column {
   Blob digit;
+  bool sharp = false;  // a "#" stands in the cell before the digit
   int above = 0, below = 0;
 };
 
-// Digits are the tall blobs; every other blob must be a round dot standing
-// straight above or below one of them.
+// The display's 23 character cells: a note takes two, the sign (or a blank)
+// and then its digit.
+int cellOf(const Blob& b, int scale) { return static_cast<int>(b.cx() / scale / (160.0 / 23)); }
+
+// Sharps stand in the cell before a digit; in a digit's cell the tall blob
+// is the digit and every other blob must be a round dot straight above or
+// below it.
 std::vector<Column> readNotation(const QImage& shot, int scale) {
   std::vector<Column> columns;
-  std::vector<Blob> dots;
+  std::vector<Blob> sharps, dots;
   for (const Blob& b : inkBlobs(shot)) {
-    if (b.height() >= 7 * scale)
-      columns.push_back({b});
-    else
+    if (cellOf(b, scale) % 2 == 0)
+      sharps.push_back(b);
+    else if (b.height() < 7 * scale)
       dots.push_back(b);
+    else
+      columns.push_back({b});
   }
   std::sort(columns.begin(), columns.end(),
             [](const Column& a, const Column& b) { return a.digit.left < b.digit.left; });
+  for (const Blob& s : sharps) {
+    auto digit = std::find_if(columns.begin(), columns.end(),
+                              [&](const Column& c) { return cellOf(c.digit, scale) == cellOf(s, scale) + 1; });
+    if (digit == columns.end()) {
+      ADD_FAILURE() << "a sign without a digit after it, at " << s.left;
+      continue;
+    }
+    EXPECT_LT(s.right, digit->digit.left) << "the sign touches its digit";
+    EXPECT_LE(s.top, digit->digit.top + scale) << "the sign stands below its digit's top";
+    digit->sharp = true;
+  }
   for (const Blob& d : dots) {
     SCOPED_TRACE(::testing::Message() << "blob at " << d.left << "," << d.top << " " << d.width() << "x" << d.height());
     // Round and big enough to read: not a speck, not a dash.
@@ -130,36 +149,42 @@ class NotationDisplay : public QtProgramOn<::testing::TestWithParam<int>> {
   }
 };
 
-// Every octave band, a black key and note 96 in one line of 11 notes, then
+// Every octave band, black keys and note 96 in one line of 11 notes, then
 // the first note of the next line.
-constexpr const char* kScore = "36@4 48@4 60@4 72@4 84@4 95@4 61@4 96@4 47@4 59@4 83@4 36@4";
+constexpr const char* kScore = "36@4 49@4 60@4 73@4 84@4 95@4 61@4 96@4 47@4 59@4 83@4 36@4";
+constexpr int kAbove[11] = {0, 0, 0, 1, 2, 2, 0, 2, 0, 0, 1};
+constexpr int kBelow[11] = {2, 1, 0, 0, 0, 0, 0, 0, 2, 1, 0};
+constexpr bool kSharp[11] = {false, true, false, true, false, false, true, false, false, false, false};
 
-TEST_P(NotationDisplay, TenNotesShowTheirDigitsWithTheirOctaveDots) {
+void expectColumns(const std::vector<Column>& columns, std::size_t count) {
+  ASSERT_EQ(columns.size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(columns[i].above, kAbove[i]) << "note " << i + 1;
+    EXPECT_EQ(columns[i].below, kBelow[i]) << "note " << i + 1;
+    EXPECT_EQ(columns[i].sharp, kSharp[i]) << "note " << i + 1;
+  }
+}
+
+TEST_P(NotationDisplay, TenNotesShowTheirDigitsWithTheirSignsAndOctaveDots) {
   playNotes(kScore, 10);
   const std::vector<Column> columns = readNotation(grabPanel("ten"), GetParam());
+  expectColumns(columns, 10);
   ASSERT_EQ(columns.size(), 10u);
-  const int above[10] = {0, 0, 0, 1, 2, 2, 0, 0, 0, 0};
-  const int below[10] = {2, 1, 0, 0, 0, 0, 0, 0, 2, 1};
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(columns[i].above, above[i]) << "note " << i + 1;
-    EXPECT_EQ(columns[i].below, below[i]) << "note " << i + 1;
-  }
   // The cells are evenly spaced across the display.
   const double step = (columns[9].digit.cx() - columns[0].digit.cx()) / 9;
   for (int i = 1; i < 10; ++i)
     EXPECT_NEAR(columns[i].digit.cx() - columns[i - 1].digit.cx(), step, GetParam() * 1.5) << "note " << i + 1;
 }
 
-TEST_P(NotationDisplay, TheEleventhNoteIsShownAndTheTwelfthStartsANewLine) {
+TEST_P(NotationDisplay, TheEleventhNoteIsShownWithTheLinesDotsAndTheTwelfthStartsANewLine) {
   playNotes(kScore, 11);
   const QImage full = grabPanel("eleven");
   std::vector<Column> columns = readNotation(full, GetParam());
+  expectColumns(columns, 11);
   ASSERT_EQ(columns.size(), 11u);
   // Notes 10 and 11 are both 7: the last one is drawn whole, inside the display.
   EXPECT_NEAR(columns[10].digit.width(), columns[9].digit.width(), 1) << "the last digit is cut off";
   EXPECT_LT(columns[10].digit.right, full.width() - GetParam());
-  // The 11th note empties the mark lines.
-  for (const Column& c : columns) EXPECT_EQ(c.above + c.below, 0);
 
   playNotes(kScore, 1);
   columns = readNotation(grabPanel("twelve"), GetParam());

@@ -25,7 +25,7 @@ TEST(ProgressDialogTest, ShortWorkShowsNothing) {
   QElapsedTimer t;
   t.start();
   bool seen = false;
-  const bool finished = tk.waitWithProgress("正在保存音频……", 500, [&]() -> std::optional<double> {
+  const bool finished = tk.waitWithProgress("保存", "正在保存音频……", 500, [&]() -> std::optional<double> {
     seen = seen || shownProgressDialog();
     if (t.elapsed() >= 200) return std::nullopt;
     return t.elapsed() / 200.0;
@@ -39,7 +39,7 @@ TEST(ProgressDialogTest, LongWorkShowsProgressThatCanBeCancelled) {
   QElapsedTimer t;
   t.start();
   qint64 shownAfter = -1;
-  QString label, button;
+  QString title, label, button;
   int value = -1;
   // The user clicks 取消 a little after the dialog shows; the timer firing at
   // all shows that events go on being handled meanwhile.
@@ -51,15 +51,18 @@ TEST(ProgressDialogTest, LongWorkShowsProgressThatCanBeCancelled) {
       shownAfter = t.elapsed();
       return;
     }
+    title = d->windowTitle();
     label = d->findChild<QLabel*>()->text();
     button = d->findChild<QPushButton*>()->text();
     value = d->value();
     d->findChild<QPushButton*>()->click();
   });
   user.start(50);
-  const bool finished = tk.waitWithProgress("正在保存音频……", 500, [] { return std::optional<double>(0.25); });
+  const bool finished =
+      tk.waitWithProgress("保存", "正在保存音频……", 500, [] { return std::optional<double>(0.25); });
   EXPECT_FALSE(finished);
   EXPECT_GE(shownAfter, 500);
+  EXPECT_EQ(title, "保存");
   EXPECT_EQ(label, "正在保存音频……");
   EXPECT_EQ(button, "取消");
   EXPECT_EQ(value, 250);

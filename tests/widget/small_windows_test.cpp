@@ -6,7 +6,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +24,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "files/open_save.h"
 #include "qt_program.h"
 
 namespace vesko::testing {
@@ -138,13 +144,56 @@ TEST_F(SmallWindows, FileDialogColumnsAndFiltersReadChinese) {
     }
     dlg->reject();
   });
-  EXPECT_FALSE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Open));
-  EXPECT_TRUE(filters.contains(QStringLiteral("*.mid"))) << filters.join(QLatin1Char('|')).toStdString();
-  EXPECT_FALSE(filters.contains(QStringLiteral("*.mid (*.mid)")));
+  EXPECT_FALSE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Open, fileDialogFilters(FileDialogMode::Open)));
+  // An entry without a description is its pattern alone.
+  EXPECT_EQ(filters, QStringList({QStringLiteral("MIDI文本文件 (*.txt)"), QStringLiteral("*.mid")}))
+      << filters.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(size.toStdString(), "60 字节");
   EXPECT_EQ(type.toStdString(), "文件夹");
   const QLocale chinese(QLocale::Chinese, QLocale::China);
   EXPECT_EQ(date.toStdString(), chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat).toStdString());
+}
+
+// Qt's dialog reads a '"' as the start of a quoted list of names; a save
+// takes the name exactly as typed, in the folder shown.
+TEST_F(SmallWindows, SaveNameWithAQuoteIsTakenAsTyped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  QFile existing(dir.filePath(QStringLiteral("old\"one.txt")));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  struct Case { const char* typed; const char* saved; };
+  const Case cases[] = {
+      {"my\"song.txt", "my\"song.txt"},   {"sub/\"z.mid", "sub/\"z.mid"},
+      {"x\"y", "x\"y.txt"},               {"\"a.txt\" \"b.txt\"", "\"a.txt\" \"b.txt\""},
+      {"old\"one.txt", "old\"one.txt"},   {"plain.txt", "plain.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool replaceAsked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        replaceAsked = true;
+        box->button(QMessageBox::Yes)->click();
+        return;
+      }
+      auto* dlg = qobject_cast<QFileDialog*>(modal);
+      if (!dlg || !dlg->isVisible()) return;
+      dlg->setDirectory(dir.path());
+      dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(c.typed));
+      // Queued: the question about replacing a file is answered by this
+      // same timer, which cannot fire while its handler still runs.
+      QTimer::singleShot(0, dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), &QAbstractButton::click);
+    });
+    poll.start(20);
+    ASSERT_TRUE(tk.showFileDialog(ctl("通用对话框1"), FileDialogMode::Save, fileDialogFilters(FileDialogMode::Save)));
+    poll.stop();
+    EXPECT_EQ(tk.fileName(ctl("通用对话框1")), dir.filePath(QString::fromUtf8(c.saved)).toStdString());
+    EXPECT_EQ(replaceAsked, std::string(c.typed) == "old\"one.txt");
+  }
 }
 
 }  // namespace

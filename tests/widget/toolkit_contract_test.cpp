@@ -23,6 +23,8 @@ class Harness {
   virtual ~Harness() = default;
   virtual WindowToolkit& tk() = 0;
   virtual void wait(int ms) = 0;
+  // Waits until done() holds or boundMs have passed.
+  virtual void waitFor(const std::function<bool()>& done, int boundMs) = 0;
   virtual void answerNextBox(int answer) = 0;
   virtual bool click(Ctl c) = 0;
   // How far a tick may be from its due time.
@@ -33,6 +35,9 @@ class HeadlessHarness : public Harness {
  public:
   WindowToolkit& tk() override { return tk_; }
   void wait(int ms) override { tk_.advance(ms); }
+  void waitFor(const std::function<bool()>& done, int boundMs) override {
+    for (int ms = 0; ms < boundMs && !done(); ++ms) tk_.advance(1);
+  }
   void answerNextBox(int answer) override { tk_.answerMessageBox(answer); }
   bool click(Ctl c) override { return tk_.click(c); }
   double toleranceMs() const override { return 0; }
@@ -45,10 +50,11 @@ class QtHarness : public Harness {
  public:
   QtHarness() : tk_(*qApp) {}
   WindowToolkit& tk() override { return tk_; }
-  void wait(int ms) override {
+  void wait(int ms) override { waitFor([] { return false; }, ms); }
+  void waitFor(const std::function<bool()>& done, int boundMs) override {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (t.elapsed() < boundMs && !done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   void answerNextBox(int answer) override {
     // The box is modal: it is answered from a timer once it shows.
@@ -56,7 +62,9 @@ class QtHarness : public Harness {
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
-      box->button(answer == kMbCancel ? QMessageBox::Cancel : QMessageBox::Ok)->click();
+      QAbstractButton* ok = box->button(QMessageBox::Save) ? box->button(QMessageBox::Save) : box->button(QMessageBox::Ok);
+      (answer == kMbCancel ? box->button(QMessageBox::Cancel) : answer == kMbDiscard ? box->button(QMessageBox::Discard) : ok)
+          ->click();
       poll->deleteLater();
     });
     poll->start(10);
@@ -179,7 +187,8 @@ TEST_P(ToolkitContract, PeriodSetInItsOwnTickCountsFromTheDueTime) {
   };
   tk().setPeriod(t1, 100);
   tk().setPeriod(t2, 175);
-  h->wait(700);
+  // t2's fourth tick is due at 700, when t1 has long stopped.
+  h->waitFor([&] { return ticksOf(t2).size() == 4; }, 5000);
   tk().setPeriod(t2, 0);
   expectTicks(t1, {100, 250, 350, 500});
   expectTicks(t2, {175, 350, 525, 700});
@@ -230,8 +239,9 @@ TEST_P(ToolkitContract, CloneKeepsPropertiesAndHandlersAndIsTheEventControl) {
 TEST_P(ToolkitContract, MessageBoxResults) {
   struct Case { int flags; int answer; int result; };
   for (const Case& k : {Case{kMbOkCancel, kMbOk, kMbOk}, Case{kMbOkCancel, kMbCancel, kMbCancel},
-                        Case{kMbError, kMbOk, kMbOk}, Case{kMbWarning, kMbOk, kMbOk},
-                        Case{kMbInformation, kMbOk, kMbOk}}) {
+                        Case{kMbSaveQuestion, kMbOk, kMbOk}, Case{kMbSaveQuestion, kMbDiscard, kMbDiscard},
+                        Case{kMbSaveQuestion, kMbCancel, kMbCancel}, Case{kMbError, kMbOk, kMbOk},
+                        Case{kMbWarning, kMbOk, kMbOk}, Case{kMbInformation, kMbOk, kMbOk}}) {
     h->answerNextBox(k.answer);
     EXPECT_EQ(tk().messageBox("确定吗？", k.flags), k.result) << k.flags;
   }

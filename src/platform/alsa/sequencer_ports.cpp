@@ -1,15 +1,13 @@
 #include "platform/alsa/sequencer_ports.h"
 
-#include <rtmidi/RtMidi.h>
-
 #include <filesystem>
 #include <string>
+
+#include "platform/alsa/sequencer_client.h"
 
 namespace vesko {
 
 namespace {
-
-constexpr const char* kClientName = "Vesko电子琴";
 
 // Ports are found again by name when opened: the sequencer renumbers them
 // when another client comes or goes.
@@ -23,7 +21,7 @@ class SequencerPortDevice : public MidiDevice {
   bool open() override {
     if (out_) return true;
     try {
-      auto out = std::make_unique<RtMidiOut>(RtMidi::Api::LINUX_ALSA, kClientName);
+      auto out = std::make_unique<RtMidiOut>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
       const unsigned count = out->getPortCount();
       for (unsigned i = 0; i < count; ++i) {
         if (out->getPortName(i) != name_) continue;
@@ -86,8 +84,6 @@ class SequencerPortDevice : public MidiDevice {
   unsigned usedChannels_ = 0;
 };
 
-void ignoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
-
 }  // namespace
 
 std::vector<std::unique_ptr<MidiDevice>> sequencerPortDevices() {
@@ -98,7 +94,7 @@ std::vector<std::unique_ptr<MidiDevice>> sequencerPortDevices() {
   try {
     // Only the ALSA API: RtMidi's JACK API crashes in openPort when no JACK
     // server runs. Without /dev/snd/seq the constructor throws.
-    RtMidiOut probe(RtMidi::Api::LINUX_ALSA, kClientName);
+    RtMidiOut probe(RtMidi::Api::LINUX_ALSA, kSequencerClient);
     probe.setErrorCallback(ignoreRtMidiError);
     const unsigned count = probe.getPortCount();
     for (unsigned i = 0; i < count; ++i) {

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fluidsynth/soundfont.h"
 #include "platform/fluidsynth/synth_settings.h"
 
 namespace vesko {
@@ -31,15 +30,6 @@ constexpr std::size_t kQueuedBlocks = 8;
 // Below half a step of 16 bits: the tail is over once a block holds nothing
 // that would survive into the file.
 constexpr float kSilence = 1.0f / 65536.0f;
-
-struct Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  ~Synth() {
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
-  }
-};
 
 struct SoundFile {
   SNDFILE* file = nullptr;
@@ -59,19 +49,14 @@ int formatCode(AudioFormat format) {
 
 std::int64_t framesAt(std::int64_t ms) { return ms * kAudioFileRate / 1000; }
 
-bool makeSynth(Synth& s, const AudioRenderJob& job) {
-  const std::string soundFont = job.soundFont.empty() ? findGeneralMidiSoundFont() : job.soundFont;
-  if (soundFont.empty()) return false;
-  s.settings = new_fluid_settings();
-  if (!s.settings) return false;
-  applySynthSettings(s.settings, kAudioFileRate, true);
-  s.synth = new_fluid_synth(s.settings);
-  if (!s.synth || fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) return false;
+std::unique_ptr<Synthesizer> makeSynth(const AudioRenderJob& job) {
+  auto s = Synthesizer::make(kAudioFileRate, true, job.soundFont);
+  if (!s || !s->hasSoundFont()) return nullptr;
   // An instrument outside General MIDI is not sent to the live synthesizer
   // either, which then plays its first program.
   const int instrument = job.instrument >= 1 && job.instrument <= 128 ? job.instrument : 1;
-  fluid_synth_program_change(s.synth, 0, instrument - 1);
-  return true;
+  fluid_synth_program_change(s->synth(), 0, instrument - 1);
+  return s;
 }
 
 // Writes the blocks given to it on a thread of its own, in the order given.
@@ -162,8 +147,9 @@ bool renderFrames(fluid_synth_t* synth, BlockWriter& writer, int frames, float* 
 
 RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>& cancel,
                      std::atomic<double>& progress) {
-  Synth s;
-  if (!makeSynth(s, job)) return RenderOutcome::Failed;
+  const std::unique_ptr<Synthesizer> synth = makeSynth(job);
+  if (!synth) return RenderOutcome::Failed;
+  fluid_synth_t* const s = synth->synth();
 
   SF_INFO info{};
   info.samplerate = kAudioFileRate;
@@ -194,7 +180,7 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
     while (done < frame) {
       if (cancel.load()) return false;
       const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - done));
-      if (!renderFrames(s.synth, writer, n, nullptr)) return false;
+      if (!renderFrames(s, writer, n, nullptr)) return false;
       done += n;
       progress.store(static_cast<double>(done) / total);
     }
@@ -204,9 +190,9 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
   for (const NoteEvent& e : job.schedule.events) {
     if (!renderUntil(framesAt(e.ms))) return cancel.load() ? RenderOutcome::Cancelled : RenderOutcome::Failed;
     if (e.on)
-      fluid_synth_noteon(s.synth, 0, e.note, 127);
+      fluid_synth_noteon(s, 0, e.note, 127);
     else
-      fluid_synth_noteoff(s.synth, 0, e.note);
+      fluid_synth_noteoff(s, 0, e.note);
   }
   if (!renderUntil(endFrame)) return cancel.load() ? RenderOutcome::Cancelled : RenderOutcome::Failed;
   const std::int64_t tailEnd = endFrame + framesAt(kMaxTailMs);
@@ -214,7 +200,7 @@ RenderOutcome render(const AudioRenderJob& job, int fd, const std::atomic<bool>&
     if (cancel.load()) return RenderOutcome::Cancelled;
     const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, tailEnd - done));
     float peak = 0;
-    if (!renderFrames(s.synth, writer, n, &peak)) return RenderOutcome::Failed;
+    if (!renderFrames(s, writer, n, &peak)) return RenderOutcome::Failed;
     done += n;
     progress.store(static_cast<double>(done) / total);
     if (peak < kSilence) break;

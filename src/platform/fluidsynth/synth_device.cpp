@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/fluidsynth/library_logs.h"
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/soundfont.h"
 #include "platform/fluidsynth/synth_settings.h"
 
@@ -52,8 +52,8 @@ class PeakLimiter {
 struct SynthDevice::Engine {
   explicit Engine(int sampleRate) : limiter(sampleRate) {}
 
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
+  std::unique_ptr<Synthesizer> fluid;
+  fluid_synth_t* synth = nullptr;  // fluid's
   std::shared_ptr<Levels> levels;
   // Made last and ended first: its thread renders from `synth`.
   std::unique_ptr<PulseOutput> output;
@@ -64,11 +64,7 @@ struct SynthDevice::Engine {
   // On the thread that renders: the output thread, or the caller offline.
   PeakLimiter limiter;
 
-  ~Engine() {
-    output.reset();
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
-  }
+  ~Engine() { output.reset(); }
 
   // True when it left the block silent and nothing is about to sound.
   bool render(float* left, float* right, int frames);
@@ -154,12 +150,9 @@ bool SynthDevice::ensureEngine() {
   if (!haveSoundFont_) return false;
   auto engine = std::make_unique<Engine>(options_.sampleRate);
   engine->levels = levels_;
-  engine->settings = new_fluid_settings();
-  if (!engine->settings) return false;
-  applySynthSettings(engine->settings, options_.sampleRate, options_.effects);
-  engine->synth = new_fluid_synth(engine->settings);
-  if (!engine->synth) return false;
-  if (fluid_synth_sfload(engine->synth, options_.soundFont.c_str(), 1) == FLUID_FAILED) return false;
+  engine->fluid = Synthesizer::make(options_.sampleRate, options_.effects, options_.soundFont);
+  if (!engine->fluid || !engine->fluid->hasSoundFont()) return false;
+  engine->synth = engine->fluid->synth();
   if (options_.audio) {
     Engine* e = engine.get();
     PulseOutput::Options out;

@@ -55,8 +55,9 @@ class SynthDevice : public MidiDevice {
   void send(const unsigned char* bytes, std::size_t size) override;
 
   // Offline mode: synthesizes the next `frames` frames, scaled by the line
-  // level and kept below full scale as the live output is. Events sent before take effect at the next 64-frame block. Gives
-  // silence before the first open.
+  // level and kept below full scale as the live output is. Events sent
+  // before take effect at the next 64-frame block. Gives silence before the
+  // first open.
   void render(float* left, float* right, int frames);
 
   // The synthesizer line: two channels, 0 to 65535, output sample x

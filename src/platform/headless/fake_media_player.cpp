@@ -4,29 +4,27 @@ namespace vesko {
 
 bool FakeMediaPlayer::open(const std::string& fileName) {
   calls.push_back("open " + fileName);
-  openFile = succeeds ? fileName : std::string();
-  return succeeds;
+  return opens;
 }
 
 bool FakeMediaPlayer::play(int startMs) {
   calls.push_back("play " + std::to_string(startMs));
-  return succeeds;
+  return plays;
 }
 
 bool FakeMediaPlayer::pauseOrResume() {
   calls.push_back("pause");
-  return succeeds;
+  return true;
 }
 
 bool FakeMediaPlayer::stop() {
   calls.push_back("stop");
-  return succeeds;
+  return true;
 }
 
 bool FakeMediaPlayer::close() {
   calls.push_back("close");
-  openFile.clear();
-  return succeeds;
+  return true;
 }
 
 }  // namespace vesko

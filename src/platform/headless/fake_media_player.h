@@ -15,8 +15,8 @@ class FakeMediaPlayer : public MediaPlayerService {
   std::vector<std::string> calls;
   int positionMs = -1;
   int lengthMs = 0;
-  bool succeeds = true;  // what every operation returns
-  std::string openFile;  // the last file opened, empty once closed
+  bool opens = true;  // false: a file the player cannot read
+  bool plays = true;  // false: the player cannot start
 
   bool open(const std::string& fileName) override;
   bool play(int startMs) override;

@@ -1,8 +1,6 @@
 #include "platform/headless/headless_toolkit.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +22,7 @@ void HeadlessToolkit::destroyWindow(Win w) {
   if (focused_ == w) focused_ = kNoWindow;
 }
 
-void HeadlessToolkit::shapeWindow(Win w, const std::string& picture, Rgb) {
+void HeadlessToolkit::shapeWindow(Win w, const std::string& picture, int, int, Rgb) {
   if (WindowState* win = findWindow(w)) win->shapePicture = picture;
 }
 
@@ -34,10 +32,10 @@ std::string HeadlessToolkit::windowShape(Win w) const {
 }
 
 int HeadlessToolkit::messageBox(const std::string& text, int flags) {
-  // Only a box with OK and Cancel takes an answer from the test; the others
-  // have a single button.
+  // Only the boxes that ask take an answer from the test; the others have a
+  // single button.
   int answer = kMbOk;
-  if (flags == kMbOkCancel && !messageAnswers_.empty()) {
+  if ((flags == kMbOkCancel || flags == kMbSaveQuestion) && !messageAnswers_.empty()) {
     answer = messageAnswers_.front();
     messageAnswers_.pop_front();
   }
@@ -45,21 +43,25 @@ int HeadlessToolkit::messageBox(const std::string& text, int flags) {
   return answer;
 }
 
-bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode) {
+bool HeadlessToolkit::showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) {
   std::optional<std::string> answer;
+  std::string filter;
   if (!fileAnswers_.empty()) {
     answer = fileAnswers_.front();
     fileAnswers_.pop_front();
+    filter = filterAnswers_.front();
+    filterAnswers_.pop_front();
   }
-  fileDialogs_.push_back({mode, answer.has_value()});
+  fileDialogs_.push_back({mode, filters, answer.has_value()});
   if (!answer) return false;
   setFileName(dialog, *answer);
+  setFileFilter(dialog, filter);
   return true;
 }
 
-bool HeadlessToolkit::waitWithProgress(const std::string& text, int showAfterMs,
+bool HeadlessToolkit::waitWithProgress(const std::string&, const std::string& text, int showAfterMs,
                                        const std::function<std::optional<double>()>& progress) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = nowMs();
   bool shown = false;
   while (progress()) {
     if (progressCancels_ > 0) {
@@ -67,11 +69,11 @@ bool HeadlessToolkit::waitWithProgress(const std::string& text, int showAfterMs,
       progressDialogs_.push_back(text);
       return false;
     }
-    if (!shown && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(showAfterMs)) {
+    if (!shown && nowMs() - start >= showAfterMs) {
       shown = true;
       progressDialogs_.push_back(text);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    advance(1);
   }
   return true;
 }
@@ -163,28 +165,23 @@ bool HeadlessToolkit::mousePress(Ctl c, int x, int y) {
   return true;
 }
 
+Ctl HeadlessToolkit::pointerTarget(Ctl c, int& x, int& y) const {
+  if (captured_ == kNoControl || captured_ == c) return c;
+  x += absoluteLeft(c) - absoluteLeft(captured_);
+  y += absoluteTop(c) - absoluteTop(captured_);
+  return captured_;
+}
+
 bool HeadlessToolkit::mouseMove(Ctl c, int x, int y) {
-  Ctl target = c;
-  if (captured_ != kNoControl && captured_ != c) {
-    x += absoluteLeft(c) - absoluteLeft(captured_);
-    y += absoluteTop(c) - absoluteTop(captured_);
-    target = captured_;
-  } else if (!canUse(c)) {
-    return false;
-  }
+  const Ctl target = pointerTarget(c, x, y);
+  if (target == c && !canUse(c)) return false;
   deliverControlEvent(EventKind::MouseMoved, target, x, y);
   return true;
 }
 
 bool HeadlessToolkit::mouseRelease(Ctl c, int x, int y) {
-  Ctl target = c;
-  if (captured_ != kNoControl && captured_ != c) {
-    x += absoluteLeft(c) - absoluteLeft(captured_);
-    y += absoluteTop(c) - absoluteTop(captured_);
-    target = captured_;
-  } else if (!isCreated(c)) {
-    return false;
-  }
+  const Ctl target = pointerTarget(c, x, y);
+  if (target == c && !isCreated(c)) return false;
   state(target).held = false;
   deliverControlEvent(EventKind::LeftReleased, target, x, y);
   return true;
@@ -192,21 +189,13 @@ bool HeadlessToolkit::mouseRelease(Ctl c, int x, int y) {
 
 bool HeadlessToolkit::keyPress(Win w, int virtualKey) {
   if (!isWindowCreated(w) || blockedByModal(w)) return false;
-  Event e;
-  e.kind = EventKind::KeyPressed;
-  e.window = w;
-  e.key = virtualKey;
-  deliver(e);
+  deliverKeyEvent(w, true, virtualKey);
   return true;
 }
 
 bool HeadlessToolkit::keyRelease(Win w, int virtualKey) {
   if (!isWindowCreated(w) || blockedByModal(w)) return false;
-  Event e;
-  e.kind = EventKind::KeyReleased;
-  e.window = w;
-  e.key = virtualKey;
-  deliver(e);
+  deliverKeyEvent(w, false, virtualKey);
   return true;
 }
 

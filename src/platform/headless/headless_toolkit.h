@@ -22,22 +22,24 @@ class HeadlessToolkit : public WindowToolkit {
   };
   struct FileDialogShown {
     FileDialogMode mode;
+    std::vector<FileFilter> filters;
     bool confirmed = false;
   };
 
   Win loadWindow(const WindowDef& def, bool modal) override;
   void destroyWindow(Win w) override;
   void focusWindow(Win w) override { focused_ = w; }
-  void shapeWindow(Win w, const std::string& picture, Rgb transparent) override;
+  void shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) override;
   void endProgram() override { ended_ = true; }
   int runMessageLoop() override { return 0; }
   void processPendingEvents() override { ++pendingEventRuns_; }
   void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
-  bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
-  // Waits in real time (the work runs on another thread), polling every
-  // millisecond; the manual clock stands still meanwhile.
-  bool waitWithProgress(const std::string& text, int showAfterMs,
+  bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) override;
+  // Polls once per millisecond of the manual clock, which moves on by that
+  // millisecond each time (timers due meanwhile fire, as the real wait goes
+  // on handling events): the wait takes no real time.
+  bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override {
     openedLinks_.push_back(target);
@@ -71,7 +73,11 @@ class HeadlessToolkit : public WindowToolkit {
   // --- answers the test gives in advance ---
   void answerMessageBox(int answer) { messageAnswers_.push_back(answer); }
   // A confirmed file dialog choosing this name; nullopt cancels it.
-  void answerFileDialog(std::optional<std::string> name) { fileAnswers_.push_back(std::move(name)); }
+  // `filter`: the entry the user picked, as the program names it.
+  void answerFileDialog(std::optional<std::string> name, std::string filter = {}) {
+    fileAnswers_.push_back(std::move(name));
+    filterAnswers_.push_back(std::move(filter));
+  }
   // The next progress dialog shows at once and its 取消 is clicked.
   void cancelNextProgress() { ++progressCancels_; }
 
@@ -100,6 +106,9 @@ class HeadlessToolkit : public WindowToolkit {
 
  private:
   bool canUse(Ctl c) const;
+  // The control a pointer event over c goes to: the capturing one, if any,
+  // with (x, y) moved into its coordinates.
+  Ctl pointerTarget(Ctl c, int& x, int& y) const;
   bool blockedByModal(Win w) const;
 
   std::int64_t now_ = 0;
@@ -108,6 +117,7 @@ class HeadlessToolkit : public WindowToolkit {
   int pendingEventRuns_ = 0;
   std::deque<int> messageAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<std::string> filterAnswers_;
   std::vector<MessageBoxShown> messageBoxes_;
   std::vector<FileDialogShown> fileDialogs_;
   int progressCancels_ = 0;

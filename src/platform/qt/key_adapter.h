@@ -16,8 +16,8 @@ namespace vesko {
 //    two). A key the scan-code table does not know has no code (0); the
 //    keypad has codes of its own, so neither ever plays a note. Without a
 //    scan code (offscreen) key() is used, and the keypad flag.
-//  - Every press and release is delivered, also of keys without a code:
-//    any release silences the sounding note.
+//  - Every press and release is delivered, also of keys without a code;
+//    the handlers decide what a key they have no note for does.
 //  - X11 reports an auto-repeat as a release and a press with the same
 //    timestamp; the auto-repeat flag on them is not reliable, the timestamps
 //    are. A release is therefore held back for a few milliseconds and

@@ -27,15 +27,15 @@ class QtToolkit : public QObject, public WindowToolkit {
   Win loadWindow(const WindowDef& def, bool modal) override;
   void destroyWindow(Win w) override;
   void focusWindow(Win w) override;
-  void shapeWindow(Win w, const std::string& picture, Rgb transparent) override;
+  void shapeWindow(Win w, const std::string& picture, int width, int height, Rgb transparent) override;
   void setMinimised(Win w, bool minimised) override;
   void endProgram() override;
   int runMessageLoop() override;
   void processPendingEvents() override;
   void post(std::function<void()> fn) override;
   int messageBox(const std::string& text, int flags) override;
-  bool showFileDialog(Ctl dialog, FileDialogMode mode) override;
-  bool waitWithProgress(const std::string& text, int showAfterMs,
+  bool showFileDialog(Ctl dialog, FileDialogMode mode, const std::vector<FileFilter>& filters) override;
+  bool waitWithProgress(const std::string& title, const std::string& text, int showAfterMs,
                         const std::function<std::optional<double>()>& progress) override;
   bool openLink(const std::string& target) override;
   void raise(Ctl c) override;

@@ -1,4 +1,4 @@
-#include "platform/midiin/midi_relay.h"
+#include "platform/jack/midi_relay.h"
 
 #include <jack/ringbuffer.h>
 

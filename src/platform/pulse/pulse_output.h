@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,11 @@ class PulseOutput {
   // doing so until wake() is called.
   using Render = std::function<bool(float* left, float* right, int frames)>;
   // Runs on the output thread each time the stream is ready again, before
-  // its first render: the place to drop what was played while there was no
-  // output, so that it never comes out late.
+  // its first render, and when the server asks for sound again after a
+  // stall (stopped or frozen while the stream stayed connected, so that
+  // sound waited longer than the buffer's time and kStallMarginMs): the
+  // place to drop what was played while there was no output, so that it
+  // never comes out late.
   using Ready = std::function<void()>;
 
   struct Options {
@@ -40,6 +44,7 @@ class PulseOutput {
   };
 
   static constexpr int kRetryMs = 250;
+  static constexpr int kStallMarginMs = 150;
 
   PulseOutput(Options options, Render render, Ready ready);
   ~PulseOutput();
@@ -58,6 +63,8 @@ class PulseOutput {
   long underruns() const { return underruns_.load(std::memory_order_relaxed); }
   // Times the stream became ready (the first connection counts).
   long connections() const { return connections_.load(std::memory_order_relaxed); }
+  // Stalls of a connected server seen since start.
+  long stalls() const { return stalls_.load(std::memory_order_relaxed); }
   bool realtimeGranted() const { return realtime_.load(std::memory_order_relaxed); }
 
   // For measurements only (it waits for the server, up to a second): the
@@ -72,9 +79,13 @@ class PulseOutput {
   std::atomic<bool> connected_{false};
   std::atomic<long> underruns_{0};
   std::atomic<long> connections_{0};
+  std::atomic<long> stalls_{0};
   std::atomic<bool> realtime_{false};
   // Set by the output thread while the idle buffer may be in use.
   std::atomic<bool> idleHint_{false};
+  // Steady-clock nanoseconds of the first wake() since the server last
+  // asked for sound; 0: none.
+  std::atomic<std::int64_t> wokenAt_{0};
 };
 
 }  // namespace vesko

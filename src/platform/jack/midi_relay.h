@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/midiin/midi_inbox.h"
+#include "platform/midi_inbox.h"
 
 namespace vesko {
 

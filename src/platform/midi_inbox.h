@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/midi_in_service.h"
 #include "platform/window_toolkit.h"
@@ -14,6 +15,10 @@ namespace vesko {
 // libraries): a note-on, a note-off, the pedals, the modulation wheel or the
 // pitch bend; anything else gives nothing. The source and time are left 0.
 std::optional<MidiInEvent> midiEventOf(const unsigned char* bytes, std::size_t size);
+
+// "Midi Through" hands on what is sent to it: read back, the keyboard's own
+// notes would come round again as soon as the settings send there.
+bool isLoopbackSource(const std::string& portName);
 
 // Hands events from the MIDI libraries' threads to the toolkit's thread.
 // push() stamps the event, lets the sounder have it at once and holds the

@@ -1,11 +1,14 @@
-#include "platform/fluidsynth/pulse_output.h"
+#include "platform/pulse/pulse_output.h"
 
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace vesko {
@@ -44,6 +47,11 @@ struct PulseOutput::Impl {
   bool idleBuffer = false;
   // What the server made of playingBuffer() for the current stream.
   pa_buffer_attr granted{};
+  // When the server last asked for sound on the current stream (none yet),
+  // and whether sound was written then.
+  std::optional<std::chrono::steady_clock::time_point> lastRequest;
+  bool lastSounded = false;
+  long requests = 0;
   std::vector<float> left = std::vector<float>(kChunkFrames);
   std::vector<float> right = std::vector<float>(kChunkFrames);
 
@@ -179,6 +187,10 @@ struct PulseOutput::Impl {
     auto* self = static_cast<Impl*>(data);
     switch (pa_stream_get_state(s)) {
       case PA_STREAM_READY:
+        self->lastRequest.reset();
+        self->lastSounded = false;
+        self->requests = 0;
+        self->owner->wokenAt_.store(0);
         self->lastQuiet = false;
         self->idleBuffer = false;
         if (const pa_buffer_attr* a = pa_stream_get_buffer_attr(s)) self->granted = *a;
@@ -196,9 +208,39 @@ struct PulseOutput::Impl {
     static_cast<Impl*>(data)->owner->underruns_.fetch_add(1, std::memory_order_relaxed);
   }
 
+  // Sound asked for this long before the server takes it is late: the
+  // whole buffer's time and a margin.
+  std::chrono::nanoseconds stallAfter() const {
+    return std::chrono::milliseconds(1000LL * options.latencyFrames / options.sampleRate + kStallMarginMs);
+  }
+
+  // A server that was stopped rather than gone keeps the stream, and the
+  // notes played meanwhile would all start together when it goes on: they
+  // are dropped as after an outage. While sound plays the server asks every
+  // few milliseconds, so a longer pause between two requests is a stall;
+  // while idle it may ask only every few seconds, and then the stall shows
+  // as sound asked for by wake() that waited too long.
+  void noteRequest() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::int64_t woken = owner->wokenAt_.exchange(0);
+    // A sink that had nothing to play may still be in a long sleep when the
+    // stream first fills its buffer (PulseAudio's null sink sleeps 2 s), so
+    // the wait for the second request is not held against the server.
+    const bool settled = ++requests > 2;
+    const bool late =
+        settled &&
+        ((lastSounded && now - *lastRequest > stallAfter()) ||
+         (woken != 0 && now - std::chrono::steady_clock::time_point(std::chrono::nanoseconds(woken)) > stallAfter()));
+    lastRequest = now;
+    if (!late) return;
+    owner->stalls_.fetch_add(1, std::memory_order_relaxed);
+    if (ready) ready();
+  }
+
   static void write(pa_stream* s, size_t nbytes, void* data) {
     auto* self = static_cast<Impl*>(data);
     PulseOutput* owner = self->owner;
+    self->noteRequest();
     // Armed only after a silent render, and before rendering again: a wake()
     // that comes after render() looked and found nothing to play then sees
     // the hint and brings the small buffer back.
@@ -238,6 +280,7 @@ struct PulseOutput::Impl {
     }
     if (!quiet) owner->idleHint_.store(false);
     self->lastQuiet = quiet;
+    self->lastSounded = !quiet;
   }
 
   static void operationDone(pa_stream*, int, void* data) {
@@ -283,6 +326,10 @@ PulseOutput::~PulseOutput() {
 
 void PulseOutput::wake() {
   Impl& d = *impl_;
+  // The first wake since the server last asked for sound: how long that
+  // sound waits tells a stalled server.
+  std::int64_t none = 0;
+  wokenAt_.compare_exchange_strong(none, std::chrono::steady_clock::now().time_since_epoch().count());
   if (!d.loop || !idleHint_.load()) return;
   pa_threaded_mainloop_lock(d.loop);
   idleHint_.store(false);

@@ -1,4 +1,4 @@
-#include "platform/midiin/midi_inbox.h"
+#include "platform/midi_inbox.h"
 
 #include <chrono>
 #include <utility>
@@ -27,6 +27,8 @@ std::optional<MidiInEvent> midiEventOf(const unsigned char* bytes, std::size_t s
   }
   return std::nullopt;
 }
+
+bool isLoopbackSource(const std::string& portName) { return portName.find("Midi Through") != std::string::npos; }
 
 MidiInbox::MidiInbox(WindowToolkit& tk) : tk_(tk), shared_(std::make_shared<Shared>()) {}
 
