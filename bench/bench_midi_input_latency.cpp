@@ -1,19 +1,22 @@
 // A note from a MIDI keyboard, from the moment the MIDI library's thread has
 // it to the note-on reaching the synthesizer: the whole program on the real
 // toolkit (offscreen), the events handed over as the JACK process callback
-// hands them (lock-free ring, relay thread, inbox, queued call) and as the
-// sequencer's thread does (inbox, queued call).
+// hands them (lock-free ring, relay thread, inbox) and as the sequencer's
+// thread does (inbox). Meanwhile the window's thread is kept busy by a
+// handler that takes 50 ms: the note must not wait for it.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "figure.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/midi_inbox.h"
 #include "platform/jack/midi_relay.h"
+#include "platform/midi_inbox.h"
 #include "platform/qt/qt_toolkit.h"
 #include "support/program_harness.h"
 #include "support/test_midi_in.h"
@@ -61,17 +64,18 @@ int main(int argc, char** argv) {
   auto device = std::make_unique<StampedSynth>();
   StampedSynth* synth = device.get();
   App& app = program.assemble(testing::oneDevice(std::move(device)));
-  // The system's sources as far as the inbox: what it hands over on the
-  // window's thread goes to the program.
+  // The system's sources as far as the inbox: it sounds what it is given on
+  // the receiving thread and hands it over on the window's thread.
   testing::TestMidiIn midiIn;
   MidiInbox inbox(tk);
-  inbox.setListener([&midiIn](const MidiInEvent& e) { midiIn.deliver(e); });
+  inbox.setSounder([&midiIn](const MidiInEvent& e) { midiIn.sound(e); });
+  inbox.setListener([&midiIn](const MidiInEvent& e) { midiIn.listen(e); });
   MidiRelay relay(inbox);
   app.midiIn = &midiIn;
   startProgram(app);
   QTest::qWait(100);
 
-  constexpr int kEvents = 1000;
+  constexpr int kEvents = 10000;
   std::vector<double> viaRelay, direct;
   std::atomic<bool> playing{true};
   std::thread audio([&] {
@@ -80,11 +84,20 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_until(due);
     }
   });
+  // A handler of 50 ms, again and again: the window's thread is busy most
+  // of the time.
+  std::function<void()> busy = [&] {
+    const auto until = Clock::now() + std::chrono::milliseconds(50);
+    while (Clock::now() < until) {
+    }
+    if (playing) QTimer::singleShot(10, busy);
+  };
+  QTimer::singleShot(0, busy);
   std::thread keyboard([&] {
     for (int i = 0; i < 2 * kEvents; ++i) {
       const bool realtime = i % 2 == 0;
       const int note = 48 + i % 25;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a fast trill; the keys repaint in between
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
       const int before = synth->noteOns.load(std::memory_order_acquire);
       const MidiInEvent on{MidiInEvent::Type::NoteOn, note, 100};
       const auto received = Clock::now();
@@ -95,20 +108,22 @@ int main(int argc, char** argv) {
       const MidiInEvent off{MidiInEvent::Type::NoteOff, note, 0};
       realtime ? (void)relay.push(off) : inbox.push(off);
     }
+    playing = false;
     tk.post([] { QApplication::quit(); });
   });
   QApplication::exec();
   keyboard.join();
-  playing = false;
   audio.join();
 
   using bench::figure;
   using bench::percentile;
-  figure("MIDI note received (JACK) to note-on at the synthesizer, p50 (1000 notes)", percentile(viaRelay, 0.5), "ms", "");
-  figure("MIDI note received (JACK) to note-on at the synthesizer, p99", percentile(viaRelay, 0.99), "ms", "< 1 ms");
-  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, p50 (1000 notes)", percentile(direct, 0.5),
-         "ms", "");
-  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, p99", percentile(direct, 0.99), "ms",
-         "< 1 ms");
+  figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+         percentile(viaRelay, 0.5), "ms", "");
+  figure("MIDI note received (JACK) to note-on at the synthesizer, window's thread busy, p99",
+         percentile(viaRelay, 0.99), "ms", "< 0.2 ms");
+  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p50 (10,000 notes)",
+         percentile(direct, 0.5), "ms", "");
+  figure("MIDI note received (ALSA sequencer) to note-on at the synthesizer, window's thread busy, p99",
+         percentile(direct, 0.99), "ms", "< 0.2 ms");
   return 0;
 }

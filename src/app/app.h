@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <memory>
 
 #include "app/piano_state.h"
 #include "platform/audio_export_service.h"
@@ -11,6 +12,8 @@
 #include "platform/window_toolkit.h"
 
 namespace vesko {
+
+class MidiThru;
 
 // What every handler reaches: the platform contracts, the shared state and
 // the windows that exist.
@@ -33,6 +36,8 @@ struct App {
   // A file to open at start (an absolute path, from the command line);
   // empty: none.
   std::string startFile;
+  // What the MIDI keyboards hold and sound, made with the input.
+  std::shared_ptr<MidiThru> midiThru;
 
   App(WindowToolkit& toolkit, MidiOutService& midiOut, MixerService& mixerService, MediaPlayerService& player)
       : tk(toolkit), midi(midiOut), mixer(mixerService), media(player) {}

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,24 @@ struct NotationLines {
   std::string high1;   // 高1
   std::string low1;    // 低1
   std::string low2;    // 低2
+};
+
+// A field that the MIDI input's thread reads while the handlers write it:
+// reads and writes are atomic, and it copies like the plain value it holds.
+template <class T>
+class SharedValue {
+ public:
+  SharedValue(T v = T{}) : v_(v) {}
+  SharedValue(const SharedValue& o) : v_(T(o)) {}
+  SharedValue& operator=(const SharedValue& o) { return *this = T(o); }
+  SharedValue& operator=(T v) {
+    v_.store(v, std::memory_order_relaxed);
+    return *this;
+  }
+  operator T() const { return v_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<T> v_;
 };
 
 // Everything the handlers share. Texts are byte strings; arrays that the
@@ -43,7 +62,7 @@ struct PianoState {
   NotationLines notationLines;
   std::string importedScore;
   int mediaPlaying = 0;
-  std::uint8_t transpose = 0;
+  SharedValue<std::uint8_t> transpose = 0;  // MIDI keyboards' notes are transposed on their own thread
   std::vector<std::string> playTokens;
   std::vector<int> blackKeyNotes;
   int transposeChanged = 0;
@@ -52,7 +71,13 @@ struct PianoState {
   std::array<Ctl, 72> keyButtons{};  // by keyboard position 1 to 71
   int waveLevel = 0;
   std::vector<int> waveBars;
-  int midiNote = 0;  // the note a MIDI source holds, before transposition; 0: none
+  // Notes held on MIDI keyboards, before transposition: the source that
+  // holds each (its number + 1), 0 for none.
+  std::array<int, 128> midiHeld{};
+  // The recorded MIDI note: begun and not yet closed by its own release;
+  // when its chord began (MidiInEvent::atMs).
+  int midiTimedOpen = 0;
+  double midiChordMs = 0;
   // scoreText as it was last saved; a recording that differs is not saved.
   std::string savedScore;
   // The computer key whose press sounds the keyboard's note (0: none) and

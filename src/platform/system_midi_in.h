@@ -16,6 +16,7 @@ class SystemMidiIn : public MidiInService {
   explicit SystemMidiIn(WindowToolkit& tk);
   ~SystemMidiIn() override;
   void setListener(Listener listener) override;
+  void setSounder(Listener sounder) override;
 
  private:
   struct Impl;

@@ -39,7 +39,7 @@ void keyDownHandler(App& app, const Event& e) {
   }
   // One voice: when a mouse or MIDI note took lastNote after the previous
   // key's note started, the silencing above missed the key's note.
-  if (st.soundingKey != 0 && st.soundingKeyNote != st.lastNote) app.midi.noteOff(st.soundingKeyNote);
+  if (st.soundingKey != 0 && st.soundingKeyNote != st.lastNote) silenceNote(app, st.soundingKeyNote);
   highlightKey(app, static_cast<std::uint8_t>(st.keyboardNote));
   soundNote(app, static_cast<std::uint8_t>(st.keyboardNote));
   st.soundingKey = c;
@@ -62,7 +62,7 @@ void keyUpHandler(App& app, const Event& e) {
   // any other key may come and go under a held note. Losing the focus
   // delivers the releases of the keys still held, so it ends the note too.
   if (st.mappedKeyDown == 1 && c == st.soundingKey) {
-    app.midi.noteOff(st.soundingKeyNote);
+    silenceNote(app, st.soundingKeyNote);
     clearHighlight(app);
     st.soundingKey = 0;
   }

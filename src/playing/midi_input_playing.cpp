@@ -1,7 +1,12 @@
 #include "playing/midi_input_playing.h"
 
+#include <algorithm>
+
+#include "playing/midi_thru.h"
 #include "playing/mouse_playing.h"
 #include "playing/notes.h"
+#include "score/practice.h"
+#include "score/recorder.h"
 
 namespace vesko {
 
@@ -12,34 +17,54 @@ constexpr int kHighestKey = 96;
 
 bool hasKey(int note) { return note >= kLowestKey && note <= kHighestKey; }
 
-void releaseMidiNote(App& app) {
-  const int note = app.st.midiNote;
-  releaseNoteAsMouse(app);
-  // A note without a key lit nothing, so a key lit by playback stays lit.
-  if (hasKey(note)) clearHighlight(app);
-  app.st.midiNote = 0;
+void pressMidiNote(App& app, const MidiInEvent& e) {
+  PianoState& st = app.st;
+  // Note 0 would record as "0@", which the recorder takes for no note and
+  // never closes; no keyboard sends it.
+  if (e.note <= 0 || e.note > 127) return;
+  // The note went nowhere while the media player had the device.
+  if (bringDeviceBack(app) && app.midiThru) app.midiThru->replay();
+  st.midiHeld[e.note] = e.source + 1;
+  if (hasKey(e.note)) showHeldKey(app, e.note, true);
+  recorderMidiPressStep(app, e.note, e.atMs);
+  // Practice takes the note as a key played; a chord holding the awaited
+  // note plays it.
+  practiceNotePlayed(app, e.note);
+}
+
+void releaseMidiNote(App& app, int note) {
+  PianoState& st = app.st;
+  st.midiHeld[note] = 0;
+  // A held computer key keeps the light it gave the same key.
+  const bool computerKeyLit = app.tk.findByTag(app.main, note) == st.litKey &&
+                              std::find(st.keyDown.begin(), st.keyDown.end(), 1) != st.keyDown.end();
+  if (hasKey(note) && !computerKeyLit) showHeldKey(app, note, false);
+  recorderMidiReleaseStep(app, note);
 }
 
 }  // namespace
 
 void midiInputEvent(App& app, const MidiInEvent& e) {
+  using Type = MidiInEvent::Type;
   PianoState& st = app.st;
-  const int note = e.note;
-  // Note 0 would record as "0@", which the recorder takes for no note and
-  // never closes; no keyboard sends it.
-  if (note <= 0 || note > 127) return;
-  if (e.type == MidiInEvent::Type::NoteOn && e.velocity > 0) {
-    // The same note again without a note-off between comes from one
-    // keyboard reaching us twice (through JACK and the sequencer alike).
-    if (note == st.midiNote) return;
-    if (st.midiNote != 0) releaseMidiNote(app);
-    // Sound first: the key's picture can wait a fraction of a millisecond.
-    pressNoteAsMouse(app, note);
-    if (hasKey(note)) highlightKey(app, static_cast<std::uint8_t>(note));
-    st.midiNote = note;
-    return;
+  switch (e.type) {
+    case Type::NoteOn:
+      if (e.velocity > 0) {
+        pressMidiNote(app, e);
+        return;
+      }
+      [[fallthrough]];
+    case Type::NoteOff:
+      // Only the source that holds a note ends it, as only its note-off was sounded.
+      if (e.note > 0 && e.note <= 127 && st.midiHeld[e.note] == e.source + 1) releaseMidiNote(app, e.note);
+      return;
+    case Type::SourceGone:
+      for (int note = 1; note <= 127; ++note)
+        if (st.midiHeld[note] == e.source + 1) releaseMidiNote(app, note);
+      return;
+    case Type::Controller:
+    case Type::PitchBend: return;
   }
-  if (note == st.midiNote) releaseMidiNote(app);
 }
 
 }  // namespace vesko

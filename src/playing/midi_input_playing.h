@@ -3,9 +3,9 @@
 
 namespace vesko {
 
-// A note message from a MIDI source: a note-on plays as a mouse press on
-// that note's key and lights it, the note-off of the held note plays as the
-// release. One note at a time, as with the computer keys.
+// A message from a MIDI source, after MidiThru has sounded it: every note
+// held lights its key until its own note-off, and the recorder takes the
+// melody. The pedals, wheels and bend have nothing to show or record.
 void midiInputEvent(App& app, const MidiInEvent& e);
 
 }  // namespace vesko

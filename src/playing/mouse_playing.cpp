@@ -17,13 +17,15 @@ void keyMousePressed(App& app, const Event&) {
 
 void keyMouseReleased(App& app, const Event&) { releaseNoteAsMouse(app); }
 
+bool bringDeviceBack(App& app) {
+  if (app.midi.isDeviceOpen()) return false;
+  reopenMidiDevice(app);
+  app.midi.setInstrument(app.tk.currentItem(app.ctl("乐器名组合框")) + 1);
+  return true;
+}
+
 void pressNoteAsMouse(App& app, std::optional<int> note) {
-  // After the media player took the device, the next press brings the
-  // keyboard's own device back, with the instrument the list shows.
-  if (!app.midi.isDeviceOpen()) {
-    reopenMidiDevice(app);
-    app.midi.setInstrument(app.tk.currentItem(app.ctl("乐器名组合框")) + 1);
-  }
+  bringDeviceBack(app);
   // The key shows its own pressed picture; nothing is lit or silenced.
   if (note) soundNote(app, static_cast<std::uint8_t>(*note));
   // A recording takes the press as a note, 0 for none.

@@ -14,4 +14,9 @@ void keyMouseReleased(App& app, const Event& e);
 void pressNoteAsMouse(App& app, std::optional<int> note);
 void releaseNoteAsMouse(App& app);
 
+// After the media player took the device, the next note played brings the
+// keyboard's own device back, with the instrument the list shows. True when
+// it did.
+bool bringDeviceBack(App& app);
+
 }  // namespace vesko

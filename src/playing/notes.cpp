@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "score/practice.h"
+#include "playing/midi_thru.h"
 
 namespace vesko {
 
@@ -22,12 +23,28 @@ void soundNote(App& app, std::uint8_t note) {
   practiceNotePlayed(app, note);
 }
 
-void silenceLastNote(App& app) { app.midi.noteOff(app.st.lastNote); }
+// A note still held on a MIDI keyboard goes on until its own note-off.
+void silenceNote(App& app, std::uint8_t sounded) {
+  if (app.midiThru)
+    app.midiThru->noteOff(sounded);
+  else
+    app.midi.noteOff(sounded);
+}
+
+void silenceLastNote(App& app) { silenceNote(app, app.st.lastNote); }
+
+namespace {
+
+int isBlackNote(const PianoState& st, int note) {
+  const auto& black = st.blackKeyNotes;
+  return std::find(black.begin(), black.end(), note) != black.end() ? 1 : 0;
+}
+
+}  // namespace
 
 void highlightKey(App& app, std::uint8_t note) {
   PianoState& st = app.st;
-  const auto& black = st.blackKeyNotes;
-  const int isBlack = std::find(black.begin(), black.end(), note) != black.end() ? 1 : 0;
+  const int isBlack = isBlackNote(st, note);
   clearHighlight(app);
   Ctl key = kNoControl;
   if (note != 0 && note != 255) key = app.tk.findByTag(app.main, note);
@@ -38,8 +55,20 @@ void highlightKey(App& app, std::uint8_t note) {
 
 void clearHighlight(App& app) {
   PianoState& st = app.st;
-  if (app.tk.isCreated(st.litKey)) app.tk.setPicture(st.litKey, st.litKeyIsBlack ? kBlackKey : kWhiteKey);
+  if (app.tk.isCreated(st.litKey)) {
+    // A key held on a MIDI keyboard stays lit until its own note-off.
+    const int note = tagNumber(app.tk.tag(st.litKey));
+    if (note <= 0 || note >= 128 || st.midiHeld[note] == 0)
+      app.tk.setPicture(st.litKey, st.litKeyIsBlack ? kBlackKey : kWhiteKey);
+  }
   relightAwaitedKey(app);
+}
+
+void showHeldKey(App& app, int note, bool held) {
+  const Ctl key = app.tk.findByTag(app.main, note);
+  if (!app.tk.isCreated(key)) return;
+  const bool black = isBlackNote(app.st, note) == 1;
+  app.tk.setPicture(key, black ? (held ? kBlackKeyLit : kBlackKey) : (held ? kWhiteKeyLit : kWhiteKey));
 }
 
 void reopenMidiDevice(App& app) { app.midi.openDevice(app.tk.currentItem(app.ctl("设备名组合框"))); }

@@ -1,6 +1,7 @@
 #include "app/bindings.h"
 #include "playing/keyboard_playing.h"
 #include "playing/midi_input_playing.h"
+#include "playing/midi_thru.h"
 #include "playing/mouse_playing.h"
 
 namespace vesko {
@@ -14,9 +15,13 @@ std::vector<Binding> playingBindings() {
   };
 }
 
+// A note from a MIDI keyboard sounds on the input's thread, then lights its
+// key and is recorded on the window's.
 void connectMidiInput(App& app) {
   if (!app.midiIn) return;
   App* a = &app;
+  auto thru = app.midiThru = std::make_shared<MidiThru>(app.midi, app.st);
+  app.midiIn->setSounder([thru](const MidiInEvent& e) { thru->play(e); });
   app.midiIn->setListener([a](const MidiInEvent& e) { midiInputEvent(*a, e); });
 }
 

@@ -10,6 +10,9 @@ namespace vesko {
 namespace {
 
 constexpr int kTickMs = 100;
+// Note-ons this close to the first of a chord belong to it: a hand lands
+// on a chord's keys within a few milliseconds of each other.
+constexpr double kChordMs = 30;
 
 Ctl recorderTimer(App& app) { return app.ctl("时钟3"); }
 
@@ -50,6 +53,7 @@ void stopRecording(App& app) {
     st.durationSlots[st.timedNote].clear();
   }
   st.recordingOn = 0;
+  st.midiTimedOpen = 0;
   const Ctl play = app.ctl("播放");
   tk.setDisabled(play, !tk.disabled(play));
 }
@@ -120,6 +124,44 @@ void recorderMouseReleaseStep(App& app) {
     closeTimedNote(app, st.timedNote);
     st.durationSlots[st.timedNote].clear();
   }
+}
+
+void recorderMidiPressStep(App& app, int note, double atMs) {
+  PianoState& st = app.st;
+  if (st.recordingOn != 1) return;
+  const std::string begun = std::to_string(st.timedNote) + "@";
+  if (st.midiTimedOpen == 1 && atMs - st.midiChordMs <= kChordMs && st.scoreText.ends_with(begun)) {
+    // The same chord: its highest note takes the place of the one begun.
+    if (note > st.timedNote) {
+      st.scoreText.resize(st.scoreText.size() - begun.size());
+      st.scoreText += std::to_string(note) + "@";
+      std::string& slot = st.durationSlots[st.timedNote];
+      st.durationSlots[note] = slot;
+      slot.clear();
+      st.timedNote = note;
+    }
+    return;
+  }
+  // A later note. While the recorded note is held it is closed here, as a
+  // key press closes the note before it (legato).
+  app.tk.setPeriod(recorderTimer(app), 0);
+  if (st.midiTimedOpen == 1 && st.timedNote > 0) {
+    closeTimedNote(app, st.timedNote);
+    st.durationSlots[st.timedNote].clear();
+  }
+  beginTimedNote(app, note);
+  st.midiTimedOpen = 1;
+  st.midiChordMs = atMs;
+}
+
+void recorderMidiReleaseStep(App& app, int note) {
+  PianoState& st = app.st;
+  if (st.recordingOn != 1 || st.midiTimedOpen == 0 || note != st.timedNote) return;
+  // As at a mouse release: the next note is measured from its own note-on.
+  app.tk.setPeriod(recorderTimer(app), 0);
+  closeTimedNote(app, st.timedNote);
+  st.durationSlots[st.timedNote].clear();
+  st.midiTimedOpen = 0;
 }
 
 }  // namespace vesko

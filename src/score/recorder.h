@@ -20,5 +20,11 @@ void recorderKeyPressStep(App& app);
 void recorderKeyReleaseStep(App& app);
 void recorderMousePressStep(App& app, int note);
 void recorderMouseReleaseStep(App& app);
+// A note from a MIDI keyboard, received at atMs. The score holds one voice:
+// note-ons within 30 ms of a chord's first form a chord, whose highest note
+// is recorded; a later note-on closes the recorded note if it is still held
+// (legato) and begins its own; the recorded note closes at its own note-off.
+void recorderMidiPressStep(App& app, int note, double atMs);
+void recorderMidiReleaseStep(App& app, int note);
 
 }  // namespace vesko

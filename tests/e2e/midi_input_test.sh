@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # MIDI keyboards play the program with nothing set up: on a JACK server
 # without a sound card, a sender that exists at start and one started later
-# are connected by the program itself; their notes sound, light their keys
-# and go into a recording that is saved as a score text file.
+# are connected by the program itself; their notes sound (chords, touch, the
+# pedal), light their keys and go into a recording that is saved as a score
+# text file; a sender killed with a note held leaves no note sounding.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin midi_input "$1"
@@ -58,29 +59,96 @@ poll 30 connected early || fail "not connected to early:out: $(jack_lsp -c)"
 listen 0.5 >/dev/null  # the null sink wakes up
 shot "before"
 
-step "notes sound and light their keys"
+step "held notes sound and light their keys until their own note-off"
 b0=$(brightness before $key60)
 c0=$(brightness before $key61)
 send early "90 3C 64"
 poll 50 changed key-60-lit $key60 "$b0" || fail "key 60 did not light ($b0, $(brightness key-60-lit $key60))"
-b1=$(brightness key-60-lit $key60)
-send early "90 3D 64"  # legato: 60 is released first
-poll 50 changed key-61-lit $key61 "$c0" $key60 "$b1" ||
-  fail "key 61 did not light ($c0, $(brightness key-61-lit $key61)) or key 60 stayed lit ($b1, $(brightness key-61-lit $key60))"
-c2=$(brightness key-61-lit $key61)
+send early "90 3D 64"  # a second note joins the first
+poll 50 changed keys-60-61-lit $key61 "$c0" $key60 "$b0" ||
+  fail "key 61 did not light ($c0, $(brightness keys-60-61-lit $key61)) or key 60 went out ($b0, $(brightness keys-60-61-lit $key60))"
+b2=$(brightness keys-60-61-lit $key60)
 r=$(listen 0.8)
+send early "80 3C 00"
+loud "$r" || fail "held MIDI notes were silent (RMS $r)"
+poll 50 changed key-61-alone $key60 "$b2" $key61 "$c0" ||
+  fail "key 60 stayed lit after its note-off ($b2, $(brightness key-61-alone $key60)) or key 61 went out with it ($c0, $(brightness key-61-alone $key61))"
+c3=$(brightness key-61-alone $key61)
 send early "80 3D 00"
-loud "$r" || fail "a held MIDI note was silent (RMS $r)"
-poll 50 changed after $key61 "$c2" || fail "key 61 stayed lit after its note-off ($c2, $(brightness after $key61))"
-echo "key 60: $b0 -> $b1 -> $(brightness key-61-lit $key60); key 61: $c0 -> $c2 -> $(brightness after $key61)"
+poll 50 changed after $key61 "$c3" || fail "key 61 stayed lit after its note-off ($c3, $(brightness after $key61))"
+echo "key 60: $b0 -> $(brightness key-60-lit $key60) -> $b2 -> $(brightness key-61-alone $key60); key 61: $c0 -> $(brightness keys-60-61-lit $key61) -> $c3 -> $(brightness after $key61)"
 r=$(listen 0.6)
-quiet "$r" || fail "still sounding after the note-off (RMS $r)"
+quiet "$r" || fail "still sounding after the note-offs (RMS $r)"
+
+step "a chord held for a second sounds all its notes all the time"
+send early "90 3C 64"; send early "90 40 64"; send early "90 43 64"  # C4 E4 G4
+sleep 0.1
+listen 1.0 >/dev/null
+cp "$E2E_ARTIFACTS/listen.raw" "$E2E_ARTIFACTS/chord.raw"
+send early "80 3C 00"; send early "80 40 00"; send early "80 43 00"
+python3 - "$E2E_ARTIFACTS/chord.raw" <<'PY' || fail "a note of the chord was missing"
+import array, math, sys
+s = array.array("h")
+raw = open(sys.argv[1], "rb").read()
+s.frombytes(raw[: len(raw) // 2 * 2])
+def power(chunk, f):  # Goertzel over a Hann window, so neighbours do not leak in
+    w = 2 * math.cos(2 * math.pi * f / 48000)
+    n = len(chunk)
+    a = b = 0.0
+    for i, x in enumerate(chunk):
+        a, b = x * (0.5 - 0.5 * math.cos(2 * math.pi * i / n)) + w * a - b, a
+    return a * a + b * b - w * a * b
+def band(chunk, f):  # the honky-tonk's two strings are tuned a little apart
+    return max(power(chunk, f * (1 + d / 100)) for d in (-1.5, -0.75, 0, 0.75, 1.5))
+win = 9600  # 0.2 s
+chunks = [s[i:i + win] for i in range(0, len(s) - win + 1, win)]
+if len(chunks) < 4: print("only %d windows captured" % len(chunks)); sys.exit(1)
+ok = True
+for k, chunk in enumerate(chunks):
+    notes = [band(chunk, f) for f in (261.6, 329.6, 392.0)]
+    # Neither the notes of the chord nor their overtones: D4, F4, A3. A
+    # click of the sound server raises them all; a missing note is some
+    # 80 dB below the others.
+    floor = max(band(chunk, f) for f in (293.7, 349.2, 220.0))
+    print("window %d: C4 %.0f E4 %.0f G4 %.0f times the floor" % (k, *(p / max(floor, 1.0) for p in notes)))
+    ok &= max(notes) > 4 * floor and min(notes) > 1e-3 * max(notes)
+sys.exit(0 if ok else 1)
+PY
+sleep 1.5
+
+step "touch: velocity 30 is at least 12 dB quieter than 127"
+send early "90 3C 1E"; r30=$(listen 0.6); send early "80 3C 00"; sleep 1.5
+send early "90 3C 7F"; r127=$(listen 0.6); send early "80 3C 00"; sleep 1.5
+echo "RMS at velocity 30: $r30, at 127: $r127"
+awk -v a="$r30" -v b="$r127" 'BEGIN {exit !(a > 0 && 20 * log(b / a) / log(10) >= 12)}' || fail "velocity 30 not 12 dB quieter"
+
+step "with the sustain pedal down a released note keeps sounding"
+send early "B0 40 7F"; send early "90 3C 64"; sleep 0.3; send early "80 3C 00"; sleep 0.3
+r=$(listen 0.6)
+send early "B0 40 00"
+loud "$r" || fail "the pedal did not hold the note (RMS $r)"
+sleep 0.5
+r=$(listen 0.6)
+quiet "$r" || fail "still sounding after the pedal came up (RMS $r)"
+
+step "a sender killed with a note held leaves silence and no light"
+start_sender doomed
+poll 30 connected doomed || fail "doomed:out not connected"
+send doomed "90 3C 64"
+sleep 0.3
+kill -9 "$pid_doomed"; wait "$pid_doomed" 2>/dev/null
+sleep 0.5
+r=$(listen 0.5)
+quiet "$r" || fail "the killed sender's note still sounds (RMS $r)"
+unlit() { shot "$1"; ! differ "$(brightness "$1" "$2" "$3")" "$4"; }
+poll 20 unlit sender-gone $key60 "$b0" ||
+  fail "key 60 still lit after its sender was killed ($b0, $(brightness sender-gone $key60))"
 
 step "a recording of MIDI notes is saved"
 click_at 320 167
 send early "90 3C 64"; sleep 0.35
-send early "90 40 64"; sleep 0.35  # legato again
-send early "80 3C 00"; sleep 0.1   # not the sounding note: nothing
+send early "90 40 64"; sleep 0.35  # legato: 60 closes in the score
+send early "80 3C 00"; sleep 0.1   # not the recorded note: nothing closes
 send early "90 40 00"; sleep 0.2   # velocity 0 ends 64
 send early "90 64 50"; sleep 0.3   # note 100 has no key
 send early "80 64 00"; sleep 0.2

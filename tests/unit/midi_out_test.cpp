@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "platform/headless/recording_midi_device.h"
 #include "platform/midi_out_service.h"
@@ -18,7 +20,8 @@ std::unique_ptr<MidiOut> makeOut(const std::shared_ptr<MidiLog>& log) {
   return std::make_unique<MidiOut>(std::move(devices));
 }
 
-// Runs a script of calls such as "open 0; inst 4; on 60 15" and gives each
+// Runs a script of calls such as "open 0; inst 4; on 60 15" ("vel" note-on
+// at a velocity, "cc" controller, "bend" pitch bend) and gives each
 // call's result ("1"/"0" for flags, the number or "<name>" otherwise).
 std::string run(MidiOut& out, const std::string& script) {
   std::string results;
@@ -28,9 +31,10 @@ std::string run(MidiOut& out, const std::string& script) {
     std::stringstream words(call);
     std::string op;
     words >> op;
-    int a = 0, b = 0;
+    int a = 0, b = 0, c = 0;
     const bool hasA = static_cast<bool>(words >> a);
     const bool hasB = hasA && static_cast<bool>(words >> b);
+    const bool hasC = hasB && static_cast<bool>(words >> c);
     std::string r;
     if (op == "open") r = std::to_string(out.openDevice(a));
     else if (op == "close") r = std::to_string(out.closeDevice());
@@ -41,6 +45,9 @@ std::string run(MidiOut& out, const std::string& script) {
     else if (op == "get") r = std::to_string(hasA ? out.getInstrument(a) : out.getInstrument());
     else if (op == "on") r = std::to_string(hasB ? out.noteOn(a, b) : out.noteOn(a));
     else if (op == "off") r = std::to_string(hasB ? out.noteOff(a, b) : out.noteOff(a));
+    else if (op == "vel") r = std::to_string(hasC ? out.noteOnAt(a, b, c) : out.noteOnAt(a, b));
+    else if (op == "cc") r = std::to_string(hasC ? out.controlChange(a, b, c) : out.controlChange(a, b));
+    else if (op == "bend") r = std::to_string(hasB ? out.pitchBend(a, b) : out.pitchBend(a));
     else ADD_FAILURE() << "unknown call " << call;
     if (!results.empty()) results += ' ';
     results += r;
@@ -82,6 +89,11 @@ const Case kCases[] = {
     {"opening sends nothing and does not resend instruments", "inst 10; inst 20 3; open 0; get; get 3; close; open 1",
      "1 1 1 10 20 1 1", "open A | close A | open B"},
     {"with no device open nothing is sent", "on 60; off 60; inst 9; get", "1 1 1 9", ""},
+    {"a MIDI keyboard's touch, controllers and bend",
+     "open 0; vel 60 1; vel 61 127 15; vel 62 0; vel 63 128; cc 64 127; cc 67 0 3; cc 1 128; bend 0; bend 16383; "
+     "bend 8192 2; bend 16384; bend -1; vel 60 100 16",
+     "1 1 1 0 1 1 1 1 1 1 1 0 0 0",
+     "open A | A 90 3C 01 | A 9F 3D 7F | A B0 40 7F | A B3 43 00 | A E0 00 00 | A E0 7F 7F | A E2 00 40"},
     {"closeDevice closes the open device once", "open 0; close; isopen; close; on 60", "1 1 0 1 1",
      "open A | close A"},
 };
@@ -126,6 +138,55 @@ TEST(MidiOut, GoingAwayClosesTheOpenDevice) {
     out->noteOn(60);
   }
   EXPECT_EQ(joined(log->events), "open B | B 90 3C 7F | close B");
+}
+
+// A device that notices a message sent to it while closed, or a close that
+// comes while a message is halfway through.
+class CheckingDevice : public MidiDevice {
+ public:
+  std::string name() const override { return "checking"; }
+  bool open() override { return open_ = true; }
+  void close() override {
+    if (sending_) broken = true;
+    open_ = false;
+  }
+  bool isOpen() const override { return open_; }
+  void send(const unsigned char*, std::size_t) override {
+    if (!open_) broken = true;
+    sending_ = true;
+    std::this_thread::yield();
+    sending_ = false;
+    ++sent;
+  }
+  std::atomic<bool> broken = false;
+  std::atomic<int> sent = 0;
+
+ private:
+  std::atomic<bool> open_ = false, sending_ = false;
+};
+
+// The MIDI input's thread sends while the window's thread opens and closes
+// the devices: a message never meets a device halfway.
+TEST(MidiOut, SendsFromTwoThreadsNeverMeetADeviceHalfway) {
+  std::vector<std::unique_ptr<MidiDevice>> devices;
+  devices.push_back(std::make_unique<CheckingDevice>());
+  devices.push_back(std::make_unique<CheckingDevice>());
+  std::vector<CheckingDevice*> checking = {static_cast<CheckingDevice*>(devices[0].get()),
+                                           static_cast<CheckingDevice*>(devices[1].get())};
+  MidiOut out(std::move(devices));
+  out.openDevice(0);
+  std::atomic<bool> done = false;
+  std::thread input([&] {
+    for (int i = 0; i < 5000; ++i) out.noteOnAt(i % 128, 1 + i % 127);
+    done = true;
+  });
+  for (int i = 0; !done; ++i) {
+    out.openDevice(i % 2);
+    std::this_thread::yield();
+  }
+  input.join();
+  EXPECT_FALSE(checking[0]->broken || checking[1]->broken);
+  EXPECT_EQ(checking[0]->sent + checking[1]->sent, 5000);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "playing/midi_input_playing.h"
 #include "score/practice.h"
 #include "smf_builder.h"
+#include "support/test_midi_in.h"
 
 namespace vesko::testing {
 namespace {
@@ -41,9 +42,13 @@ class PracticeTest : public PlaybackFixture {
     for (; seen < log->sent.size(); ++seen) timeline.push_back(std::to_string(now()) + " " + hexBytes(log->sent[seen]));
   }
   std::string picture(int note) { return tk.picture(key(note)); }
+  // A MIDI keyboard's note: sounded as the receiving thread sounds it, then
+  // handled on the window's thread.
   void midiIn(int note, int velocity) {
-    midiInputEvent(*app, {velocity > 0 ? MidiInEvent::Type::NoteOn : MidiInEvent::Type::NoteOff, note, velocity});
+    midiSource.deliver({velocity > 0 ? MidiInEvent::Type::NoteOn : MidiInEvent::Type::NoteOff, note, velocity});
   }
+
+  TestMidiIn midiSource;
 
   double t0 = 0;
   std::size_t seen = 0;
@@ -51,7 +56,7 @@ class PracticeTest : public PlaybackFixture {
 };
 
 TEST_F(PracticeTest, WaitsForEachKeyAndTellsHowItWent) {
-  start();
+  start({}, 2, &midiSource);
   EXPECT_FALSE(tk.checked(ctl(kPracticeButton)));
   // The learner's notes sound transposed; the keys to press are the score's.
   st().transpose = 12;
@@ -103,7 +108,7 @@ TEST_F(PracticeTest, WaitsForEachKeyAndTellsHowItWent) {
 
   until(2700);  // 64's period, then the tail's rest
   EXPECT_EQ(timeline, (Timeline{"1000 90 4A 7F", "1010 80 4A 00", "1100 80 4A 00", "1100 90 48 7F", "1150 80 48 00",
-                                "1400 80 48 00", "1400 90 4C 7F", "1450 80 4C 00", "1700 90 49 7F", "1940 90 1E 7F",
+                                "1400 80 48 00", "1400 90 4C 7F", "1450 80 4C 00", "1700 90 49 64", "1940 90 1E 7F",
                                 "2000 80 49 00", "2060 80 1E 00", "2100 90 4C 7F", "2150 80 4C 00"}));
   EXPECT_FALSE(tk.checked(ctl("播放")));
   ASSERT_EQ(tk.messageBoxes().size(), 1u);

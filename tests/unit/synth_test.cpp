@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
 #include "platform/headless/headless_toolkit.h"
+#include "platform/fluidsynth/synth_settings.h"
 #include "platform/system_midi.h"
 #include "support/signals.h"
 
@@ -112,6 +115,83 @@ TEST_F(Synth, CloseSilencesSoundingNotesAndReopenDoesNotBringThemBack) {
   send(synth, {0x90, 64, 127});  // nobody listens while closed
   ASSERT_TRUE(synth.open());
   EXPECT_EQ(peak(render(synth, 4800).left), 0.0f);
+}
+
+// A sustain pedal held down when the device closes must not hold the
+// notes played after it opens again.
+TEST_F(Synth, CloseReleasesThePedal) {
+  send(synth, {0xB0, 64, 127});
+  synth.close();
+  ASSERT_TRUE(synth.open());
+  send(synth, {0x90, 60, 127});
+  render(synth, 4800);
+  send(synth, {0x80, 60, 0});
+  render(synth, 2 * kRate);
+  EXPECT_EQ(peak(render(synth, 4800).left), 0.0f);
+}
+
+// Notes struck hard at once never reach full scale, at the top of the
+// synthesizer knob and with the live reverb: a ten-note chord at velocity
+// 127 peaks below -1 dBFS and 1,000 note-ons a second stay below 0 dBFS.
+// A single note comes out exactly as FluidSynth makes it, and touch counts.
+TEST(SynthLevels, ChordsAndFloodsStayBelowFullScaleAndASingleNoteIsUntouched) {
+  SynthDevice::Options live = offline();
+  live.effects = true;
+  if (!SynthDevice(live).hasSoundFont()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  constexpr int kBlock = kRate / 1000;
+  // Program, then what each millisecond plays for 1.5 s; returns the peak
+  // and the left channel.
+  const auto play = [&](unsigned char program, const std::function<void(SynthDevice&, int)>& script) {
+    SynthDevice synth(live);
+    EXPECT_TRUE(synth.open());
+    synth.setLevel(SynthDevice::kMaxLevel, SynthDevice::kMaxLevel);
+    send(synth, {0xC0, program});
+    Sound all;
+    for (int ms = 0; ms < 1500; ++ms) {
+      script(synth, ms);
+      const Sound block = render(synth, kBlock);
+      all.left.insert(all.left.end(), block.left.begin(), block.left.end());
+      all.right.insert(all.right.end(), block.right.begin(), block.right.end());
+    }
+    return std::make_pair(std::max(peak(all.left), peak(all.right)), all.left);
+  };
+  const auto dB = [](float x) { return 20 * std::log10(x); };
+  const auto chord = [](SynthDevice& s, int ms) {
+    if (ms == 0)
+      for (unsigned char n : {36, 43, 48, 52, 55, 60, 64, 67, 72, 76}) send(s, {0x90, n, 127});
+  };
+  // A note every millisecond for 1 s, each let go 50 ms later.
+  const auto flood = [](SynthDevice& s, int ms) {
+    if (ms < 1000) send(s, {0x90, static_cast<unsigned char>(36 + ms * 37 % 61), 127});
+    if (ms >= 50 && ms < 1050) send(s, {0x80, static_cast<unsigned char>(36 + (ms - 50) * 37 % 61), 0});
+  };
+  for (unsigned char program : {0, 3, 19, 81}) {
+    SCOPED_TRACE("program " + std::to_string(program));
+    EXPECT_LT(dB(play(program, chord).first), -1.0f);
+    EXPECT_LT(dB(play(program, flood).first), 0.0f);
+  }
+
+  const auto single = [](unsigned char velocity) {
+    return [velocity](SynthDevice& s, int ms) {
+      if (ms == 0) send(s, {0x90, 60, velocity});
+      if (ms == 1000) send(s, {0x80, 60, 0});
+    };
+  };
+  const std::vector<float> one = play(3, single(127)).second;
+  const auto fluid = Synthesizer::make(kRate, true, SynthDevice(live).soundFontPath());
+  ASSERT_TRUE(fluid && fluid->hasSoundFont());
+  fluid_synth_t* plain = fluid->synth();
+  fluid_synth_program_change(plain, 0, 3);
+  fluid_synth_noteon(plain, 0, 60, 127);
+  std::vector<float> left(one.size()), right(one.size());
+  for (std::size_t at = 0; at < one.size(); at += kBlock) {
+    if (at == 1000 * kBlock) fluid_synth_noteoff(plain, 0, 60);
+    fluid_synth_write_float(plain, kBlock, left.data() + at, 0, 1, right.data() + at, 0, 1);
+  }
+  EXPECT_EQ(one, left);
+  EXPECT_GT(dB(peak(one)), -20.0f);
+
+  EXPECT_LT(dB(rms(play(3, single(30)).second)), dB(rms(one)) - 12);
 }
 
 TEST_F(Synth, LineStartsAtKnobTopAndOutlivesReopening) {

@@ -37,14 +37,19 @@ class SequencerPortDevice : public MidiDevice {
   }
 
   // Closing the port leaves the synthesizer behind it sounding whatever is
-  // held, so every channel that was played is silenced first.
+  // held, so every channel that was played is silenced first, its pedal
+  // released and its controllers reset.
   void close() override {
     if (!out_) return;
     for (int channel = 0; channel < 16; ++channel) {
       if (!(usedChannels_ & (1u << channel))) continue;
       const unsigned char status = static_cast<unsigned char>(0xB0 | channel);
+      const unsigned char pedalUp[3] = {status, 64, 0};
+      const unsigned char resetControllers[3] = {status, 121, 0};
       const unsigned char notesOff[3] = {status, 123, 0};
       const unsigned char soundOff[3] = {status, 120, 0};
+      write(pedalUp, 3);
+      write(resetControllers, 3);
       write(notesOff, 3);
       write(soundOff, 3);
     }

@@ -6,7 +6,7 @@
 
 namespace vesko {
 
-SequencerSources::SequencerSources(MidiInbox& inbox) : inbox_(inbox) {}
+SequencerSources::SequencerSources(MidiInbox& inbox, int firstSource) : inbox_(inbox), nextSource_(firstSource) {}
 
 SequencerSources::~SequencerSources() = default;
 
@@ -15,7 +15,7 @@ void SequencerSources::scan() {
   // asked only when the sequencer is there and ours to open, and only
   // once if it fails all the same.
   if (failed_ || access("/dev/snd/seq", R_OK | W_OK) != 0) {
-    inputs_.clear();
+    while (!inputs_.empty()) drop(inputs_.begin());
     probe_.reset();
     return;
   }
@@ -36,23 +36,37 @@ void SequencerSources::scan() {
       present.emplace(std::move(name), i);
     }
     for (auto it = inputs_.begin(); it != inputs_.end();)
-      it = present.count(it->first) ? std::next(it) : inputs_.erase(it);
+      it = present.count(it->first) ? std::next(it) : drop(it);
     for (const auto& [name, index] : present) {
       if (inputs_.count(name)) continue;
-      auto in = std::make_unique<RtMidiIn>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
-      in->setErrorCallback(ignoreRtMidiError);
-      in->setCallback(&SequencerSources::received, this);
-      in->openPort(index, "in");
-      if (in->isPortOpen()) inputs_.emplace(name, std::move(in));
+      auto input = std::make_unique<Input>(Input{this, nextSource_++, nullptr});
+      input->in = std::make_unique<RtMidiIn>(RtMidi::Api::LINUX_ALSA, kSequencerClient);
+      input->in->setErrorCallback(ignoreRtMidiError);
+      input->in->setCallback(&SequencerSources::received, input.get());
+      input->in->openPort(index, "in");
+      if (input->in->isPortOpen()) inputs_.emplace(name, std::move(input));
     }
   } catch (...) {
     // The sequencer went away between the check and the calls.
   }
 }
 
-void SequencerSources::received(double, std::vector<unsigned char>* message, void* self) {
+void SequencerSources::received(double, std::vector<unsigned char>* message, void* data) {
   if (!message) return;
-  if (auto e = noteEventOf(message->data(), message->size())) static_cast<SequencerSources*>(self)->inbox_.push(*e);
+  auto* input = static_cast<Input*>(data);
+  if (auto e = midiEventOf(message->data(), message->size())) {
+    e->source = input->source;
+    input->sources->inbox_.push(*e);
+  }
+}
+
+// The port is closed first, so nothing of the source can come after the
+// news that it is gone.
+SequencerSources::Inputs::iterator SequencerSources::drop(Inputs::iterator it) {
+  const int source = it->second->source;
+  it = inputs_.erase(it);
+  inbox_.push({MidiInEvent::Type::SourceGone, 0, 0, source, 0});
+  return it;
 }
 
 }  // namespace vesko

@@ -19,7 +19,39 @@ struct SynthDevice::Levels {
   std::atomic<int> right{kDefaultLevel};
 };
 
+namespace {
+
+// Keeps the output below full scale when many notes sound at once (a chord
+// struck hard, a flood of notes from a sequencer): the gain follows the
+// loudest recent sample at once and recovers over a quarter of a second. A
+// single note stays far below the threshold and is never touched.
+class PeakLimiter {
+ public:
+  static constexpr float kThreshold = 0.79f;  // -2 dBFS
+
+  explicit PeakLimiter(int sampleRate) : release_(std::exp(-1.0f / (0.25f * static_cast<float>(sampleRate)))) {}
+
+  void process(float* left, float* right, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      envelope_ = std::max({std::fabs(left[i]), std::fabs(right[i]), envelope_ * release_});
+      if (envelope_ <= kThreshold) continue;
+      const float gain = kThreshold / envelope_;
+      left[i] *= gain;
+      right[i] *= gain;
+    }
+  }
+  void reset() { envelope_ = 0; }
+
+ private:
+  float release_;
+  float envelope_ = 0;
+};
+
+}  // namespace
+
 struct SynthDevice::Engine {
+  explicit Engine(int sampleRate) : limiter(sampleRate) {}
+
   std::unique_ptr<Synthesizer> fluid;
   fluid_synth_t* synth = nullptr;  // fluid's
   std::shared_ptr<Levels> levels;
@@ -29,6 +61,8 @@ struct SynthDevice::Engine {
   // active, so blocks are answered with silence without synthesizing.
   bool quiet = false;
   std::atomic<long> synthesized{0};
+  // On the thread that renders: the output thread, or the caller offline.
+  PeakLimiter limiter;
 
   ~Engine() { output.reset(); }
 
@@ -56,7 +90,10 @@ constexpr float kInaudible = 3.2e-5f;
 // is not run at all, which is most of the program's life: a note-on makes a
 // voice active at once, so the next block is synthesized again.
 bool SynthDevice::Engine::render(float* left, float* right, int frames) {
-  if (quiet && fluid_synth_get_active_voice_count(synth) == 0) return true;
+  if (quiet && fluid_synth_get_active_voice_count(synth) == 0) {
+    limiter.reset();
+    return true;
+  }
   float* dry[2] = {left, right};
   float* effects[4] = {left, right, left, right};
   fluid_synth_process(synth, frames, 4, effects, 2, dry);
@@ -66,6 +103,7 @@ bool SynthDevice::Engine::render(float* left, float* right, int frames) {
   quiet = peak < kInaudible && fluid_synth_get_active_voice_count(synth) == 0;
   scale(left, frames, levels->left.load(std::memory_order_relaxed));
   scale(right, frames, levels->right.load(std::memory_order_relaxed));
+  limiter.process(left, right, frames);
   // A silent block that ends the tail is still written as rendered; only the
   // blocks after it count as idle.
   return false;
@@ -110,7 +148,7 @@ std::string SynthDevice::name() const { return "内置软件合成器 (FluidSynt
 bool SynthDevice::ensureEngine() {
   if (engine_) return true;
   if (!haveSoundFont_) return false;
-  auto engine = std::make_unique<Engine>();
+  auto engine = std::make_unique<Engine>(options_.sampleRate);
   engine->levels = levels_;
   engine->fluid = Synthesizer::make(options_.sampleRate, options_.effects, options_.soundFont);
   if (!engine->fluid || !engine->fluid->hasSoundFont()) return false;
@@ -148,10 +186,12 @@ bool SynthDevice::open() {
 void SynthDevice::close() {
   if (!open_) return;
   // Sound off rather than note off: the release tails and the reverb would
-  // otherwise ring on into the next open.
+  // otherwise ring on into the next open. The controllers go back to rest,
+  // so a pedal held down at the close does not hold the notes after it.
   for (int channel = 0; channel < 16; ++channel) {
     fluid_synth_all_notes_off(engine_->synth, channel);
     fluid_synth_all_sounds_off(engine_->synth, channel);
+    fluid_synth_cc(engine_->synth, channel, 121, 0);
   }
   open_ = false;
 }
@@ -200,6 +240,7 @@ void SynthDevice::render(float* left, float* right, int frames) {
   fluid_synth_write_float(engine_->synth, frames, left, 0, 1, right, 0, 1);
   scale(left, frames, levels_->left.load());
   scale(right, frames, levels_->right.load());
+  engine_->limiter.process(left, right, frames);
 }
 
 std::unique_ptr<MixerLine> SynthDevice::synthLine() {

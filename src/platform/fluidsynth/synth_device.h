@@ -11,7 +11,8 @@ class PulseOutput;
 
 // The built-in General MIDI synthesizer: FluidSynth with the system's GM
 // SoundFont, played through one PulseAudio stream that lives from the first
-// open() to the end of the device. The SoundFont is loaded on that first
+// open() to the end of the device. A limiter keeps chords and floods of
+// notes below full scale. The SoundFont is loaded on that first
 // open and kept. close() and open() only silence and admit notes: they never
 // wait on the sound server, which may come, go and come back meanwhile.
 class SynthDevice : public MidiDevice {
@@ -54,8 +55,9 @@ class SynthDevice : public MidiDevice {
   void send(const unsigned char* bytes, std::size_t size) override;
 
   // Offline mode: synthesizes the next `frames` frames, scaled by the line
-  // level. Events sent before take effect at the next 64-frame block. Gives
-  // silence before the first open.
+  // level and kept below full scale as the live output is. Events sent
+  // before take effect at the next 64-frame block. Gives silence before the
+  // first open.
   void render(float* left, float* right, int frames);
 
   // The synthesizer line: two channels, 0 to 65535, output sample x

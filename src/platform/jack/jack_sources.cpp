@@ -11,7 +11,8 @@ constexpr const char* kJackClient = "vesko-keyboard";
 void silentJackMessage(const char*) {}
 }  // namespace
 
-JackSources::JackSources(MidiRelay& relay, std::function<void()> wake) : relay_(relay), wake_(std::move(wake)) {
+JackSources::JackSources(MidiRelay& relay, int source, std::function<void()> wake)
+    : relay_(relay), source_(source), wake_(std::move(wake)) {
   // libjack reports a missing server on stderr at every try.
   jack_set_error_function(silentJackMessage);
   jack_set_info_function(silentJackMessage);
@@ -48,6 +49,7 @@ void JackSources::open() {
   }
   jack_set_process_callback(client_, &JackSources::process, this);
   jack_set_port_registration_callback(client_, &JackSources::portRegistered, this);
+  jack_set_port_connect_callback(client_, &JackSources::portConnected, this);
   jack_on_shutdown(client_, &JackSources::shutdown, this);
   if (jack_activate(client_) != 0) close();
 }
@@ -66,7 +68,10 @@ int JackSources::process(jack_nframes_t frames, void* arg) {
   for (jack_nframes_t i = 0; i < count; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) != 0) continue;
-    if (auto e = noteEventOf(event.buffer, event.size)) self->relay_.push(*e);
+    if (auto e = midiEventOf(event.buffer, event.size)) {
+      e->source = self->source_;
+      self->relay_.push(*e);
+    }
   }
   return 0;
 }
@@ -75,9 +80,19 @@ void JackSources::portRegistered(jack_port_id_t, int registered, void* arg) {
   if (registered) static_cast<JackSources*>(arg)->wake_();
 }
 
+// A sender that goes away is disconnected first. Which of the merged
+// sources held which note is not known, so all of them are let go.
+void JackSources::portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* arg) {
+  auto* self = static_cast<JackSources*>(arg);
+  if (connected || !self->client_) return;
+  if (jack_port_by_id(self->client_, a) == self->input_ || jack_port_by_id(self->client_, b) == self->input_)
+    self->relay_.sourceGone(self->source_);
+}
+
 void JackSources::shutdown(void* arg) {
   auto* self = static_cast<JackSources*>(arg);
   self->serverGone_ = true;
+  self->relay_.sourceGone(self->source_);
   self->wake_();
 }
 

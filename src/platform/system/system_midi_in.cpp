@@ -14,10 +14,14 @@ namespace vesko {
 
 namespace {
 constexpr auto kScanPeriod = std::chrono::seconds(1);
+// JACK merges its sources into one input port, so they count as one source;
+// the sequencer's are numbered after it.
+constexpr int kJackSource = 1;
 }  // namespace
 
 struct SystemMidiIn::Impl {
-  explicit Impl(WindowToolkit& tk) : inbox(tk), relay(inbox), sequencer(inbox), jack(relay, [this] { wake(); }) {
+  explicit Impl(WindowToolkit& tk)
+      : inbox(tk), relay(inbox), sequencer(inbox, kJackSource + 1), jack(relay, kJackSource, [this] { wake(); }) {
     thread = std::thread([this] { run(); });
   }
 
@@ -68,5 +72,7 @@ SystemMidiIn::SystemMidiIn(WindowToolkit& tk) : impl_(std::make_unique<Impl>(tk)
 SystemMidiIn::~SystemMidiIn() = default;
 
 void SystemMidiIn::setListener(Listener listener) { impl_->inbox.setListener(std::move(listener)); }
+
+void SystemMidiIn::setSounder(Listener sounder) { impl_->inbox.setSounder(std::move(sounder)); }
 
 }  // namespace vesko
