@@ -18,11 +18,7 @@
 
 #include "app/app.h"
 #include "figure.h"
-#include "support/program_harness.h"
-#include "platform/fluidsynth/midi_file_player.h"
-#include "platform/fluidsynth/synth_device.h"
-#include "platform/qt/qt_toolkit.h"
-#include "platform/system_midi.h"
+#include "real_program.h"
 
 using namespace vesko;
 using Clock = std::chrono::steady_clock;
@@ -60,16 +56,10 @@ std::string sixteenTracks() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QtToolkit tk(qapp);
-  SystemMidi midi = makeSystemMidi();
-  if (!midi.synth->hasSoundFont()) {
-    std::fprintf(stderr, "no General MIDI SoundFont installed\n");
-    return 1;
-  }
-  MidiFilePlayer player;
-  testing::ProgramHarness program(tk);
-  App& app = program.assemble(*midi.out, player);
-  startProgram(app);
+  bench::RealProgram real(qapp);
+  if (!real.canSound()) return 1;
+  App& app = real.start();
+  QtToolkit& tk = real.tk;
 
   const std::string song = "/tmp/vesko_bench_sixteen_tracks.mid";
   std::ofstream(song, std::ios::binary) << sixteenTracks();
@@ -104,7 +94,7 @@ int main(int argc, char** argv) {
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - answered).count());
     // The song's clock is its rendered sound: it moves once the song sounds.
     const auto clicked = Clock::now();
-    while (player.position() <= 0 && Clock::now() - clicked < std::chrono::seconds(3)) QTest::qWait(2);
+    while (real.player.position() <= 0 && Clock::now() - clicked < std::chrono::seconds(3)) QTest::qWait(2);
     starts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - answered).count());
     QTest::qWait(1500);
     rssPlaying = std::max(rssPlaying, bench::statusMegabytes("VmRSS:"));

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "figure.h"
-#include "platform/fluidsynth/midi_file_player.h"
+#include "real_program.h"
 #include "platform/pulse/pulse_output.h"
 #include "platform/fluidsynth/synth_device.h"
-#include "platform/qt/qt_toolkit.h"
-#include "platform/system_midi.h"
-#include "support/program_harness.h"
 
 using namespace vesko;
 using Clock = std::chrono::steady_clock;
@@ -23,16 +20,11 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QtToolkit tk(qapp);
-  SystemMidi midi = makeSystemMidi();
-  if (!midi.synth->hasSoundFont()) {
-    std::fprintf(stderr, "no General MIDI SoundFont installed\n");
-    return 1;
-  }
-  MidiFilePlayer player;
-  testing::ProgramHarness program(tk);
-  App& app = program.assemble(*midi.out, player);
-  startProgram(app);
+  bench::RealProgram real(qapp);
+  if (!real.canSound()) return 1;
+  App& app = real.start();
+  QtToolkit& tk = real.tk;
+  SystemMidi& midi = real.midi;
   QTest::qWait(1500);
   std::fprintf(stderr, "output %s\n",
                midi.synth->output() && midi.synth->output()->connected() ? "connected" : "not connected");
